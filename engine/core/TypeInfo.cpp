@@ -1,0 +1,70 @@
+#include "engine/core/TypeInfo.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, const TypeInfo*, std::less<>>& Types() {
+    static std::map<std::string, const TypeInfo*, std::less<>> types;
+    return types;
+}
+
+} // namespace
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* type = this; type; type = type->base_)
+        if (type == &other) return true;
+    return false;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
+    for (const TypeInfo* type = this; type; type = type->base_)
+        for (const MethodInfo& method : type->methods_)
+            if (method.name == name) return &method;
+    return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeInfo::RequiredComponents() const {
+    std::vector<const TypeInfo*> out;
+    if (base_) out = base_->RequiredComponents();
+    for (auto required : required_) {
+        const TypeInfo* type = &required();
+        if (std::find(out.begin(), out.end(), type) == out.end()) out.push_back(type);
+    }
+    return out;
+}
+
+void TypeInfo::CopyFields(Object& clone, const Object& original, const CloneMap& map) const {
+    if (base_) base_->CopyFields(clone, original, map);
+    if (copier_) copier_(clone, original, map);
+}
+
+void CloneMap::Add(const Object& original, Object& clone) { clones_[&original] = &clone; }
+
+Object* CloneMap::Find(const Object* original) const {
+    auto it = clones_.find(original);
+    return it == clones_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto& types = Types();
+    auto it = types.find(name);
+    return it == types.end() ? nullptr : it->second;
+}
+
+void TypeRegistry::Add(const TypeInfo& type) {
+    auto [it, added] = Types().emplace(type.Name(), &type);
+    if (!added && it->second != &type) Log::Warning("Type name registered twice: " + type.Name());
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [name, type] : Types()) out.push_back(type);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,191 @@
+#pragma once
+// Type registry: each object type registers once its qualified name (e.g. "Quorvel.Managers.LevelRoot"),
+// its base, a factory and its operations callable by name. Delayed calls, animation events and authored
+// callback lists all call operations through this one table.
+//
+// A class declares itself with ENGINE_OBJECT(Type, Base, "Qualified.Name") and may add
+//     static void Bind(engine::TypeBuilder<Type>& type) { type.Method("Deactivator", &Type::Deactivator); }
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+
+// The optional fixed argument of an operation called by name.
+using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
+
+// Maps originals to their clones while an object tree is copied, so references inside the tree follow.
+class CloneMap {
+public:
+    void Add(const Object& original, Object& clone);
+    // The clone made of `original`, or none when it lies outside the copied tree.
+    Object* Find(const Object* original) const;
+    // The clone of `original` when it was copied, else `original` itself.
+    template <class T>
+    T* Remap(T* original) const {
+        Object* clone = Find(original);
+        return clone ? dynamic_cast<T*>(clone) : original;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> clones_;
+};
+
+using FieldCopier = std::function<void(Object& clone, const Object& original, const CloneMap& map)>;
+
+struct MethodInfo {
+    std::string name;
+    std::function<void(Object&, const Argument&)> invoke;
+};
+
+class TypeInfo {
+public:
+    TypeInfo(std::string name, const TypeInfo* base) : name_(std::move(name)), base_(base) {}
+
+    const std::string& Name() const { return name_; }
+    const TypeInfo* Base() const { return base_; }
+    // True when this type is `other` or derives from it.
+    bool IsA(const TypeInfo& other) const;
+
+    // A new default instance, or none for abstract types.
+    std::unique_ptr<Object> Create() const { return factory_ ? factory_() : nullptr; }
+    bool CanCreate() const { return static_cast<bool>(factory_); }
+
+    // The operation of this name on this type or its bases, or none.
+    const MethodInfo* FindMethod(std::string_view name) const;
+    // Component types that adding this one adds first, bases' requirements included.
+    std::vector<const TypeInfo*> RequiredComponents() const;
+    // Copies the state of `original` into `clone`, base types' state first.
+    void CopyFields(Object& clone, const Object& original, const CloneMap& map) const;
+    // Components of this type get frame calls while a scene is being edited.
+    bool RunsWhileEdited() const { return runsWhileEdited_; }
+
+    // Frame-call flags: which notifications the type overrides, so the loop visits only those.
+    enum Calls : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    unsigned FrameCalls() const { return frameCalls_; }
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    template <class T>
+    friend const TypeInfo& MakeTypeInfo(const char*, const TypeInfo*);
+
+    std::string name_;
+    const TypeInfo* base_;
+    std::function<std::unique_ptr<Object>()> factory_;
+    std::vector<MethodInfo> methods_;
+    FieldCopier copier_;
+    std::vector<const TypeInfo& (*)()> required_;
+    bool runsWhileEdited_ = false;
+    unsigned frameCalls_ = 0;
+};
+
+class TypeRegistry {
+public:
+    // The type registered under a qualified name, or none.
+    static const TypeInfo* Find(std::string_view name);
+    static void Add(const TypeInfo& type);
+    static std::vector<const TypeInfo*> All();
+};
+
+// Handed to a type's static Bind function to describe it.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // An operation with no argument, callable by name.
+    TypeBuilder& Method(std::string name, void (T::*method)()) {
+        info_.methods_.push_back({std::move(name), [method](Object& target, const Argument&) {
+                                      (static_cast<T&>(target).*method)();
+                                  }});
+        return *this;
+    }
+    // An operation with one argument; a call without a matching argument passes the type's default.
+    template <class A>
+    TypeBuilder& Method(std::string name, void (T::*method)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        info_.methods_.push_back({std::move(name), [method](Object& target, const Argument& argument) {
+                                      const Plain* value = std::get_if<Plain>(&argument);
+                                      (static_cast<T&>(target).*method)(value ? *value : Plain{});
+                                  }});
+        return *this;
+    }
+    // Adding T to a scene object first adds a C when the object has none.
+    template <class C>
+    TypeBuilder& Requires() {
+        info_.required_.push_back(&C::StaticType);
+        return *this;
+    }
+    // How a clone takes over the state of its original; references into the copied tree go through the map.
+    TypeBuilder& Copier(void (*copy)(T& clone, const T& original, const CloneMap& map)) {
+        info_.copier_ = [copy](Object& clone, const Object& original, const CloneMap& map) {
+            copy(static_cast<T&>(clone), static_cast<const T&>(original), map);
+        };
+        return *this;
+    }
+    TypeBuilder& RunsWhileEdited() {
+        info_.runsWhileEdited_ = true;
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class T, class Hook>
+constexpr bool Overrides(Hook hook) {
+    return !std::is_same_v<decltype(hook), void (Component::*)()>;
+}
+} // namespace detail
+
+template <class T>
+const TypeInfo& MakeTypeInfo(const char* name, const TypeInfo* base) {
+    static TypeInfo info(name, base);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        info.factory_ = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (base) info.frameCalls_ = base->frameCalls_;
+        if constexpr (detail::Overrides<T>(&T::Update)) info.frameCalls_ |= TypeInfo::kUpdate;
+        if constexpr (detail::Overrides<T>(&T::LateUpdate)) info.frameCalls_ |= TypeInfo::kLateUpdate;
+        if constexpr (detail::Overrides<T>(&T::FixedUpdate)) info.frameCalls_ |= TypeInfo::kFixedUpdate;
+    }
+    if constexpr (std::is_same_v<decltype(&T::Bind), void (*)(TypeBuilder<T>&)>) {
+        TypeBuilder<T> builder(info);
+        T::Bind(builder);
+    }
+    TypeRegistry::Add(info);
+    return info;
+}
+
+// Calls the type's registration so that look-ups by name find it before any instance exists.
+template <class T>
+void RegisterType() {
+    T::StaticType();
+}
+
+} // namespace engine
+
+// Declares a registered object type. Put it first in the class body.
+#define ENGINE_OBJECT(Type, BaseType, QualifiedName)                                                \
+public:                                                                                            \
+    using Super = BaseType;                                                                        \
+    static const ::engine::TypeInfo& StaticType() {                                                \
+        static const ::engine::TypeInfo& info = ::engine::MakeTypeInfo<Type>(QualifiedName, &BaseType::StaticType()); \
+        return info;                                                                               \
+    }                                                                                              \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                    \
+                                                                                                   \
+private:

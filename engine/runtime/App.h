@@ -1,0 +1,139 @@
+#pragma once
+// App: one running game. It owns the world, the clock and the scheduler, and advances exactly one
+// frame per Frame() call; the loop that calls it belongs to a backend (window, offscreen, headless),
+// so a browser can drive frames from its animation callback and a test can step frame by frame.
+//
+// One frame: time; scene loads; input; fixed steps (fixed updates, then physics); Start calls, then
+// updates; routines, delayed calls, the continuation queue; tweens and timers; late updates; render;
+// deferred destruction. Subsystems plug into the steps with AddHook.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/math/Rect.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Scheduler.h"
+
+namespace engine {
+
+enum class FramePhase { SceneLoads, Input, FixedStep, Tweens, Render, EndOfFrame };
+
+// A system that lives as long as its app (tweens, timers, physics, ...), made on first use by
+// App::Subsystem<T>(), which passes the app to T's constructor. Subsystems are destroyed after
+// shutdown, newest first, while the world still exists.
+class AppSubsystem {
+public:
+    virtual ~AppSubsystem() = default;
+};
+
+class App {
+public:
+    App();
+    // Shuts down first if Shutdown was not called.
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running app; throws std::logic_error when there is none.
+    static App& Current();
+    static App* TryCurrent();
+
+    World& GetWorld() { return world_; }
+    Clock& GetClock() { return clock_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+
+    // The app's one T, made on first use.
+    template <class T>
+    T& Subsystem();
+
+    // Advances one frame that lasted `unscaledDelta` seconds of real time.
+    void Frame(double unscaledDelta);
+
+    // Adds `step` to a phase of every later frame; steps of a phase run in ascending `order`, then in
+    // the order added. The returned id removes it again.
+    int AddHook(FramePhase phase, std::function<void()> step, int order = 0);
+    void RemoveHook(int id);
+
+    // Asks the backend's loop to stop after this frame.
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // OnApplicationQuit to every component, then every scene is destroyed. Runs once.
+    void Shutdown();
+
+    // Application settings, honoured by the window backend.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+    int VSyncCount() const { return vSyncCount_; }
+    void SetVSyncCount(int count) { vSyncCount_ = count; }
+
+    // Screen size and safe area in pixels (origin lower-left), set by the backend.
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    Rect SafeArea() const { return safeArea_; }
+    void SetScreen(int width, int height);
+    void SetScreen(int width, int height, Rect safeArea);
+
+    // Editing mode: only component types marked RunsWhileEdited get notifications.
+    bool IsEditing() const { return world_.IsEditing(); }
+    void SetEditing(bool editing) { world_.SetEditing(editing); }
+
+private:
+    struct Hook {
+        int id;
+        FramePhase phase;
+        int order;
+        std::function<void()> step;
+    };
+    void RunHooks(FramePhase phase);
+
+    World world_;
+    Clock clock_;
+    Scheduler scheduler_;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    int targetFrameRate_ = -1;
+    int vSyncCount_ = 1;
+    int screenWidth_ = 1080;
+    int screenHeight_ = 1920;
+    Rect safeArea_{0, 0, 1080, 1920};
+    App* previous_ = nullptr;
+    Clock* previousClock_ = nullptr;
+    std::vector<std::pair<const void*, std::unique_ptr<AppSubsystem>>> subsystems_;
+};
+
+template <class T>
+T& App::Subsystem() {
+    static const char key = 0;  // one address per subsystem type
+    for (auto& [type, subsystem] : subsystems_)
+        if (type == &key) return static_cast<T&>(*subsystem);
+    auto made = std::make_unique<T>(*this);
+    T& subsystem = *made;
+    subsystems_.emplace_back(&key, std::move(made));
+    return subsystem;
+}
+
+// Static shortcuts to the running app's settings, as game code reads them.
+class Application {
+public:
+    static void SetTargetFrameRate(int framesPerSecond) { App::Current().SetTargetFrameRate(framesPerSecond); }
+    static int TargetFrameRate() { return App::Current().TargetFrameRate(); }
+    static void SetVSyncCount(int count) { App::Current().SetVSyncCount(count); }
+    static int VSyncCount() { return App::Current().VSyncCount(); }
+    static void Quit() { App::Current().Quit(); }
+    static bool IsEditing() { return App::Current().IsEditing(); }
+};
+
+class Screen {
+public:
+    static int Width() { return App::Current().ScreenWidth(); }
+    static int Height() { return App::Current().ScreenHeight(); }
+    static Rect SafeArea() { return App::Current().SafeArea(); }
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/runtime/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+void Clock::BeginFrame(double unscaledDelta) {
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+    ++frameCount_;
+    unscaledDeltaTime_ = unscaledDelta;
+    unscaledTime_ += unscaledDelta;
+    // A stall (a load, a breakpoint) must not become one giant step of game time.
+    deltaTime_ = std::min(unscaledDelta, kMaximumDeltaTime) * timeScale_;
+    gameTime_ += deltaTime_;
+    fixedAccumulator_ += deltaTime_;
+}
+
+bool Clock::TakeFixedStep() {
+    // The small tolerance keeps 0.02 s frames from losing a step to rounding.
+    if (fixedAccumulator_ + 1e-9 < kFixedStep) {
+        inFixedStep_ = false;
+        return false;
+    }
+    fixedAccumulator_ -= kFixedStep;
+    fixedTime_ += kFixedStep;
+    inFixedStep_ = true;
+    return true;
+}
+
+void Clock::SetTimeScale(float scale) {
+    if (!(scale >= 0) || std::isinf(scale))
+        throw std::invalid_argument("The time scale must be a finite number of at least 0, got " + std::to_string(scale));
+    timeScale_ = scale;
+}
+
+namespace {
+Clock* current = nullptr;
+Clock idle;  // read when no app runs, so authoring code may ask the time
+} // namespace
+
+void Time::Use(Clock* clock) { current = clock; }
+Clock& Time::Current() { return current ? *current : idle; }
+float Time::DeltaTime() { return Current().DeltaTime(); }
+float Time::UnscaledDeltaTime() { return Current().UnscaledDeltaTime(); }
+float Time::GameTime() { return static_cast<float>(Current().GameTime()); }
+float Time::UnscaledTime() { return static_cast<float>(Current().UnscaledTime()); }
+float Time::TimeScale() { return Current().TimeScale(); }
+void Time::SetTimeScale(float scale) { Current().SetTimeScale(scale); }
+std::int64_t Time::FrameCount() { return Current().FrameCount(); }
+
+} // namespace engine

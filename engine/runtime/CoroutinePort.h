@@ -1,0 +1,19 @@
+#pragma once
+// The one place where standard libraries differ on coroutines: libc++ 13 (the web build) still keeps
+// them under std::experimental.
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace engine::coro
+#endif

@@ -1,0 +1,261 @@
+#include "engine/runtime/Scheduler.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Clock.h"
+
+namespace engine {
+namespace {
+Scheduler* current = nullptr;
+} // namespace
+
+// Routine ---------------------------------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = other.handle_;
+        other.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+bool Routine::await_ready() {
+    child_ = Scheduler::Current().StartNested(std::move(*this));
+    return child_ == 0;
+}
+
+void Routine::await_suspend(Handle outer) {
+    RoutineWait wait{RoutineWait::Kind::Child};
+    wait.child = child_;
+    detail::Suspend(outer, std::move(wait));
+}
+
+void detail::Suspend(Routine::Handle handle, RoutineWait wait) {
+    wait.frame = Time::FrameCount();
+    handle.promise().wait = std::move(wait);
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle handle) const {
+    RoutineWait wait{RoutineWait::Kind::GameTime};
+    wait.until = Time::Current().GameTime() + seconds;
+    detail::Suspend(handle, std::move(wait));
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
+    RoutineWait wait{RoutineWait::Kind::RealTime};
+    wait.until = Time::Current().UnscaledTime() + seconds;
+    detail::Suspend(handle, std::move(wait));
+}
+
+// Scheduler -------------------------------------------------------------------------------------
+
+Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock), previous_(current) {
+    world_.AddListener(*this);
+    current = this;
+}
+
+Scheduler::~Scheduler() {
+    world_.RemoveListener(*this);
+    for (auto& entry : entries_)
+        if (entry->handle) entry->handle.destroy();
+    if (current == this) current = previous_;
+}
+
+Scheduler& Scheduler::Current() {
+    if (!current) throw std::logic_error("No app is running: frame routines need one");
+    return *current;
+}
+
+RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
+    if (!owner.IsActiveAndEnabled())
+        throw std::logic_error("Routine cannot start: " + owner.ToString() + " is not active and enabled");
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    entries_.push_back(std::make_unique<Entry>(Entry{nextId_++, Ref<Component>(&owner), handle}));
+    Entry& entry = *entries_.back();
+    const RoutineHandle result{entry.id};
+    Step(entry);
+    Sweep();
+    return result;
+}
+
+std::uint64_t Scheduler::StartNested(Routine routine) {
+    if (!running_ || !running_->owner) return 0;
+    const RoutineHandle handle = Start(*running_->owner, std::move(routine));
+    return IsRunning(handle) ? handle.id : 0;
+}
+
+bool Scheduler::Step(Entry& entry) {
+    Entry* outer = running_;
+    running_ = &entry;
+    ++depth_;
+    entry.handle.resume();
+    --depth_;
+    running_ = outer;
+    if (!entry.handle.done()) return true;
+    if (std::exception_ptr error = entry.handle.promise().error) {
+        const Component* owner = entry.owner.Get();
+        Guarded("Routine", owner, [error] { std::rethrow_exception(error); });
+    }
+    entry.stopped = true;
+    return false;
+}
+
+void Scheduler::Sweep() {
+    if (depth_ > 0) return;  // a routine is on the stack: its frame must outlive this call
+    auto keep = std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& entry) {
+        if (!entry->stopped) return false;
+        entry->handle.destroy();
+        entry->handle = {};
+        return true;
+    });
+    entries_.erase(keep, entries_.end());
+}
+
+Scheduler::Entry* Scheduler::FindEntry(std::uint64_t id) {
+    for (auto& entry : entries_)
+        if (entry->id == id) return entry.get();
+    return nullptr;
+}
+
+const Scheduler::Entry* Scheduler::FindEntry(std::uint64_t id) const {
+    for (const auto& entry : entries_)
+        if (entry->id == id) return entry.get();
+    return nullptr;
+}
+
+void Scheduler::Stop(RoutineHandle handle) {
+    if (Entry* entry = FindEntry(handle.id)) entry->stopped = true;
+    Sweep();
+}
+
+void Scheduler::StopAll(const Component& owner) {
+    const ObjectId id = owner.Id();
+    for (auto& entry : entries_)
+        if (entry->owner.Id() == id) entry->stopped = true;
+    Sweep();
+}
+
+bool Scheduler::IsRunning(RoutineHandle handle) const {
+    const Entry* entry = FindEntry(handle.id);
+    return entry && !entry->stopped;
+}
+
+std::size_t Scheduler::RoutineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry->stopped; }));
+}
+
+bool Scheduler::Due(const RoutineWait& wait) const {
+    if (wait.frame >= clock_.FrameCount()) return false;
+    switch (wait.kind) {
+    case RoutineWait::Kind::NextFrame: return true;
+    case RoutineWait::Kind::GameTime: return clock_.GameTime() >= wait.until;
+    case RoutineWait::Kind::RealTime: return clock_.UnscaledTime() >= wait.until;
+    case RoutineWait::Kind::Condition: return wait.condition && wait.condition();
+    case RoutineWait::Kind::Child: return !IsRunning(RoutineHandle{wait.child});
+    }
+    return true;
+}
+
+void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double repeatRate) {
+    delayed_.push_back({Ref<Component>(&owner), std::string(method), clock_.GameTime() + std::max(0.0, delay),
+                        repeatRate, nextOrder_++});
+}
+
+void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
+    const ObjectId id = owner.Id();
+    std::erase_if(delayed_, [&](const Delayed& call) { return call.owner.Id() == id && call.method == method; });
+}
+
+void Scheduler::CancelInvoke(const Component& owner) {
+    const ObjectId id = owner.Id();
+    std::erase_if(delayed_, [&](const Delayed& call) { return call.owner.Id() == id; });
+}
+
+bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
+    const ObjectId id = owner.Id();
+    return std::any_of(delayed_.begin(), delayed_.end(),
+                       [&](const Delayed& call) { return call.owner.Id() == id && call.method == method; });
+}
+
+void Scheduler::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+
+void Scheduler::RunFrame() {
+    // Routines started during this walk ran their first step already; they wait for the next frame.
+    // Entries are freed only once the walk is over, whatever the resumed code stops.
+    ++depth_;
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& entry = *entries_[i];
+        if (entry.stopped) continue;
+        if (!entry.owner) {
+            entry.stopped = true;
+            continue;
+        }
+        bool due = false;
+        Guarded("Routine wait", entry.owner.Get(), [&] { due = Due(entry.handle.promise().wait); });
+        if (due) Step(entry);
+    }
+    --depth_;
+    Sweep();
+
+    // One call at a time, earliest first, so a call may cancel the ones after it; calls made
+    // during this walk wait for the next frame.
+    const std::uint64_t limit = nextOrder_;
+    const double now = clock_.GameTime();
+    for (;;) {
+        auto next = delayed_.end();
+        for (auto it = delayed_.begin(); it != delayed_.end(); ++it)
+            if (it->order < limit && it->due <= now &&
+                (next == delayed_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)))
+                next = it;
+        if (next == delayed_.end()) break;
+        Delayed call = std::move(*next);
+        delayed_.erase(next);
+        Component* owner = call.owner.Get();
+        if (!owner) continue;
+        if (call.repeatRate > 0)
+            delayed_.push_back({call.owner, call.method, call.due + call.repeatRate, call.repeatRate, nextOrder_++});
+        const MethodInfo* method = owner->GetType().FindMethod(call.method);
+        if (!method) {
+            Log::Error("Trying to Invoke method: " + owner->GetType().Name() + "." + call.method + " couldn't be called.");
+            continue;
+        }
+        Guarded("Invoke", owner, [&] { method->invoke(*owner, Argument{}); });
+    }
+
+    std::vector<std::function<void()>> work;
+    work.swap(posted_);
+    for (auto& item : work) Guarded("Continuation", nullptr, item);
+}
+
+void Scheduler::ComponentDisabled(Component& component) { StopAll(component); }
+
+void Scheduler::ObjectDestroyed(Object& object) {
+    if (auto* component = dynamic_cast<Component*>(&object)) {
+        StopAll(*component);
+        CancelInvoke(*component);
+    }
+}
+
+void PostToMainThread(std::function<void()> work) { Scheduler::Current().Post(std::move(work)); }
+
+// Component's routine and delayed-call operations live here, with the scheduler they use.
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Scheduler::Current().Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { Scheduler::Current().Stop(handle); }
+void Component::StopAllRoutines() { Scheduler::Current().StopAll(*this); }
+void Component::Invoke(std::string_view method, float delay) { Scheduler::Current().Invoke(*this, method, delay); }
+void Component::CancelInvoke(std::string_view method) { Scheduler::Current().CancelInvoke(*this, method); }
+void Component::CancelInvoke() { Scheduler::Current().CancelInvoke(*this); }
+bool Component::IsInvoking(std::string_view method) const { return Scheduler::Current().IsInvoking(*this, method); }
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Scheduler: the app's frame routines, delayed calls by name and main-thread continuation queue.
+// Routines and delayed calls belong to a component: routines end when it is disabled, deactivated or
+// destroyed; delayed calls end with its destruction only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/runtime/Routine.h"
+
+namespace engine {
+
+class Clock;
+
+class Scheduler : public WorldListener {
+public:
+    Scheduler(World& world, Clock& clock);
+    ~Scheduler() override;
+
+    // The scheduler of the current app; throws std::logic_error when no app runs.
+    static Scheduler& Current();
+
+    // Starts `routine` for `owner` and runs its first step now. An owner that is not active and
+    // enabled cannot run routines: the call throws std::logic_error.
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component& owner);
+    bool IsRunning(RoutineHandle handle) const;
+    std::size_t RoutineCount() const;
+
+    void Invoke(Component& owner, std::string_view method, double delay, double repeatRate = -1);
+    void CancelInvoke(const Component& owner, std::string_view method);
+    void CancelInvoke(const Component& owner);
+    bool IsInvoking(const Component& owner, std::string_view method) const;
+
+    // Queues work for the main thread; it runs in the next routine step, in order.
+    void Post(std::function<void()> work);
+
+    // The routine step of the frame: resume due routines, then due delayed calls, then the queue.
+    void RunFrame();
+
+    // Used by nested routines: starts one for the owner of the routine being resumed.
+    std::uint64_t StartNested(Routine routine);
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        Ref<Component> owner;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+    struct Delayed {
+        Ref<Component> owner;
+        std::string method;
+        double due;
+        double repeatRate;
+        std::uint64_t order;
+    };
+
+    void ComponentDisabled(Component& component) override;
+    void ObjectDestroyed(Object& object) override;
+    bool Due(const RoutineWait& wait) const;
+    // Runs one step; returns false once the routine has ended (and was freed).
+    bool Step(Entry& entry);
+    void Free(Entry& entry);
+    void Sweep();
+    Entry* FindEntry(std::uint64_t id);
+    const Entry* FindEntry(std::uint64_t id) const;
+
+    World& world_;
+    Clock& clock_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<Delayed> delayed_;
+    std::vector<std::function<void()>> posted_;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t nextOrder_ = 1;
+    Entry* running_ = nullptr;
+    int depth_ = 0;  // nesting of Step calls; freeing waits until no step runs
+    Scheduler* previous_ = nullptr;
+};
+
+// Post work to the current app's continuation queue.
+void PostToMainThread(std::function<void()> work);
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Headless backend: drives an app with a fixed simulated frame time and no display, GL or audio.
+// Deterministic: the same frames give the same results, so tests and tools run on it.
+
+#include <functional>
+
+#include "engine/runtime/App.h"
+
+namespace engine {
+
+class HeadlessBackend {
+public:
+    explicit HeadlessBackend(App& app, double frameTime = 1.0 / 60.0) : app_(app), frameTime_(frameTime) {}
+
+    double FrameTime() const { return frameTime_; }
+    void SetFrameTime(double seconds) { frameTime_ = seconds; }
+
+    // Runs `count` frames, stopping early when the app asks to quit. Returns the frames run.
+    int RunFrames(int count);
+    // Runs frames until `done` returns true (checked after each frame) or `maxFrames` have run.
+    // Returns true when `done` was met.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // Runs as many frames as make up `seconds` of real time.
+    int RunSeconds(double seconds);
+
+private:
+    App& app_;
+    double frameTime_;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/prefs/Prefs.h"
+
+#include <memory>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::unique_ptr<PrefsStore>& Current() {
+    static std::unique_ptr<PrefsStore> store;
+    return store;
+}
+
+} // namespace
+
+PrefsStore& Prefs::Store() {
+    std::unique_ptr<PrefsStore>& store = Current();
+    if (!store) store = std::make_unique<PrefsStore>(PrefsStore::DefaultPath(kAppFolder));
+    return *store;
+}
+
+void Prefs::Open(const std::filesystem::path& file) {
+    auto opened = std::make_unique<PrefsStore>(file);
+    Current() = std::move(opened);
+}
+
+void Prefs::UseFolder(const std::filesystem::path& folder) { Open(folder / std::string(PrefsStore::kFileName)); }
+
+void Prefs::Close() { Current().reset(); }
+
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Prefs: the preferences store the game and its framework read and write, one PrefsStore behind
+// static calls. It opens "<user data folder>/BalanceRunner/prefs.db" on first use; tests and tools
+// point it elsewhere with Open or UseFolder first. Needs no App. Main thread only.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+class Prefs {
+public:
+    // The folder under the user's data folder that the default store lives in.
+    static constexpr std::string_view kAppFolder = "BalanceRunner";
+
+    // True when the key holds a value of any type.
+    static bool HasKey(std::string_view key);
+    // The stored value, or `defaultValue` when the key is absent or holds another type.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    // Store a value, durable when the call returns; throws PrefsError when it could not be written.
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    // Use the store in `file` from now on; the one in use before is closed. When `file` cannot be
+    // opened the store in use stays and PrefsError is thrown.
+    static void Open(const std::filesystem::path& file);
+    // Use "<folder>/prefs.db" from now on.
+    static void UseFolder(const std::filesystem::path& folder);
+    // Close the store in use; the next call opens the default one.
+    static void Close();
+    // The store in use, opened at the default place when none is.
+    static PrefsStore& Store();
+};
+
+} // namespace engine

@@ -8,31 +8,29 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
 // Main thread only, like everything that touches objects.
 struct ObjectTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a zero id is never live
+    std::vector<ObjectSlot>& slots = detail::objectSlots;
     std::vector<std::uint32_t> free;
 
     ObjectId Acquire(Object* object) {
+        if (slots.empty()) slots.push_back(ObjectSlot{});  // slot 0 stays empty so a zero id is never live
         std::uint32_t index;
         if (!free.empty()) {
             index = free.back();
             free.pop_back();
         } else {
             index = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(Slot{});
+            slots.push_back(ObjectSlot{});
         }
         slots[index].object = object;
         return {index, slots[index].generation};
     }
 
     void Release(ObjectId id) {
-        Slot& slot = slots[id.index];
+        ObjectSlot& slot = slots[id.index];
         slot.object = nullptr;
         // A slot whose generation would wrap is retired instead, so an old id can never match again.
         if (slot.generation == std::numeric_limits<std::uint32_t>::max()) return;
@@ -63,13 +61,7 @@ const TypeInfo& Object::StaticType() {
 
 std::string Object::ToString() const { return GetName() + " (" + GetType().Name() + ")"; }
 
-bool Object::IsAlive(ObjectId id) {
-    const ObjectTable& table = Table();
-    return id.index != 0 && id.index < table.slots.size() && table.slots[id.index].generation == id.generation &&
-           table.slots[id.index].object != nullptr;
-}
-
-Object* Object::Find(ObjectId id) { return IsAlive(id) ? Table().slots[id.index].object : nullptr; }
+Object* Object::Find(ObjectId id) { return IsAlive(id) ? detail::objectSlots[id.index].object : nullptr; }
 
 void Object::Destroy(Object* object) {
     if (object && IsAlive(object->Id())) object->QueueDestroy();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -44,7 +45,7 @@ public:
     // The text log lines use for this object.
     virtual std::string ToString() const;
 
-    // True while the object with this id has not been destroyed.
+    // True while the object with this id has not been destroyed. Inline: every Ref read asks it.
     static bool IsAlive(ObjectId id);
     // The live object with this id, or none.
     static Object* Find(ObjectId id);
@@ -63,5 +64,19 @@ private:
     ObjectId id_;
     std::string name_;
 };
+
+namespace detail {
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The slot table behind ObjectId; main thread only. Constant-initialised, so usable at any time.
+inline std::vector<ObjectSlot> objectSlots;
+} // namespace detail
+
+inline bool Object::IsAlive(ObjectId id) {
+    const std::vector<detail::ObjectSlot>& slots = detail::objectSlots;
+    return id.index < slots.size() && slots[id.index].generation == id.generation && slots[id.index].object;
+}
 
 } // namespace engine

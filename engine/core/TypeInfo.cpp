@@ -40,7 +40,32 @@ std::vector<const TypeInfo*> TypeInfo::RequiredComponents() const {
 
 void TypeInfo::CopyFields(Object& clone, const Object& original, const CloneMap& map) const {
     if (base_) base_->CopyFields(clone, original, map);
+    for (const FieldInfo& field : fields_) {
+        void* to = field.Address(static_cast<void*>(&clone));
+        field.type->assign(to, field.Address(static_cast<const void*>(&original)));
+        if (field.type->holdsReferences) RemapReferences(*field.type, to, map);
+    }
     if (copier_) copier_(clone, original, map);
+}
+
+void TypeInfo::AfterLoad(Object& object) const {
+    if (base_) base_->AfterLoad(object);
+    if (afterLoad_) afterLoad_(object);
+}
+
+const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
+    if (!allFieldsReady_) {
+        if (base_) allFields_ = base_->Fields();
+        for (const FieldInfo& field : fields_) allFields_.push_back(&field);
+        allFieldsReady_ = true;
+    }
+    return allFields_;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const {
+    for (const FieldInfo* field : Fields())
+        if (field->name == name) return field;
+    return nullptr;
 }
 
 void CloneMap::Add(const Object& original, Object& clone) { clones_[&original] = &clone; }

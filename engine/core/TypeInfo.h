@@ -1,10 +1,13 @@
 #pragma once
 // Type registry: each object type registers once its qualified name (e.g. "Quorvel.Managers.LevelRoot"),
-// its base, a factory and its operations callable by name. Delayed calls, animation events and authored
-// callback lists all call operations through this one table.
+// its base, a factory, its serialised fields and its operations callable by name. Loading, saving and
+// cloning go through the fields; delayed calls, animation events and authored callback lists call
+// operations through this one table.
 //
 // A class declares itself with ENGINE_OBJECT(Type, Base, "Qualified.Name") and may add
-//     static void Bind(engine::TypeBuilder<Type>& type) { type.Method("Deactivator", &Type::Deactivator); }
+//     static void Bind(engine::TypeBuilder<Type>& type) {
+//         type.Field("speed", &Type::speed).Method("Deactivator", &Type::Deactivator);
+//     }
 
 #include <functional>
 #include <memory>
@@ -16,14 +19,13 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Argument.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 class Component;
-
-// The optional fixed argument of an operation called by name.
-using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
 
 // Maps originals to their clones while an object tree is copied, so references inside the tree follow.
 class CloneMap {
@@ -47,6 +49,8 @@ using FieldCopier = std::function<void(Object& clone, const Object& original, co
 struct MethodInfo {
     std::string name;
     std::function<void(Object&, const Argument&)> invoke;
+    // The Argument alternative the operation takes; 0 (std::monostate) for none.
+    std::size_t argument = 0;
 };
 
 class TypeInfo {
@@ -66,8 +70,20 @@ public:
     const MethodInfo* FindMethod(std::string_view name) const;
     // Component types that adding this one adds first, bases' requirements included.
     std::vector<const TypeInfo*> RequiredComponents() const;
-    // Copies the state of `original` into `clone`, base types' state first.
+    // Copies the state of `original` into `clone`, base types' state first: every registered field
+    // (references into the copied tree remapped), then the type's Copier if it has one.
     void CopyFields(Object& clone, const Object& original, const CloneMap& map) const;
+
+    // Lets a loaded object check and complete itself once its fields are read, bases' hooks first.
+    // A hook throws to refuse what it was given; the loader reports that as the file's error.
+    void AfterLoad(Object& object) const;
+
+    // The fields this type registers itself, in order.
+    const std::vector<FieldInfo>& OwnFields() const { return fields_; }
+    // Every field of this type and its bases, bases' first.
+    const std::vector<const FieldInfo*>& Fields() const;
+    // The field of this name on this type or its bases, or none.
+    const FieldInfo* FindField(std::string_view name) const;
     // Components of this type get frame calls while a scene is being edited.
     bool RunsWhileEdited() const { return runsWhileEdited_; }
 
@@ -85,7 +101,11 @@ private:
     const TypeInfo* base_;
     std::function<std::unique_ptr<Object>()> factory_;
     std::vector<MethodInfo> methods_;
+    std::vector<FieldInfo> fields_;
+    mutable std::vector<const FieldInfo*> allFields_;
+    mutable bool allFieldsReady_ = false;
     FieldCopier copier_;
+    std::function<void(Object&)> afterLoad_;
     std::vector<const TypeInfo& (*)()> required_;
     bool runsWhileEdited_ = false;
     unsigned frameCalls_ = 0;
@@ -105,21 +125,31 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // A serialised field: a member of T or of a base, stored under `name`.
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        info_.fields_.push_back({std::move(name), &ValueTypeOf<M>(), [member](void* owner) -> void* {
+                                     return &(static_cast<T*>(static_cast<Object*>(owner))->*member);
+                                 }});
+        return *this;
+    }
     // An operation with no argument, callable by name.
     TypeBuilder& Method(std::string name, void (T::*method)()) {
-        info_.methods_.push_back({std::move(name), [method](Object& target, const Argument&) {
-                                      (static_cast<T&>(target).*method)();
-                                  }});
+        info_.methods_.push_back({std::move(name),
+                                  [method](Object& target, const Argument&) { (static_cast<T&>(target).*method)(); }, 0});
         return *this;
     }
     // An operation with one argument; a call without a matching argument passes the type's default.
     template <class A>
     TypeBuilder& Method(std::string name, void (T::*method)(A)) {
         using Plain = std::remove_cvref_t<A>;
-        info_.methods_.push_back({std::move(name), [method](Object& target, const Argument& argument) {
+        info_.methods_.push_back({std::move(name),
+                                  [method](Object& target, const Argument& argument) {
                                       const Plain* value = std::get_if<Plain>(&argument);
                                       (static_cast<T&>(target).*method)(value ? *value : Plain{});
-                                  }});
+                                  },
+                                  detail::ArgumentIndex<Plain>()});
         return *this;
     }
     // Adding T to a scene object first adds a C when the object has none.
@@ -133,6 +163,12 @@ public:
         info_.copier_ = [copy](Object& clone, const Object& original, const CloneMap& map) {
             copy(static_cast<T&>(clone), static_cast<const T&>(original), map);
         };
+        return *this;
+    }
+    // Called on each loaded object after its fields are read, and on a placed template's objects again
+    // after the placement's overrides; not on clones, which copy a state already checked.
+    TypeBuilder& AfterLoad(void (T::*hook)()) {
+        info_.afterLoad_ = [hook](Object& object) { (static_cast<T&>(object).*hook)(); };
         return *this;
     }
     TypeBuilder& RunsWhileEdited() {

@@ -125,12 +125,28 @@ SceneObject* CloneTree(const SceneObject& original, Scene& scene, Transform* par
 
 } // namespace
 
-SceneObject* World::Clone(const SceneObject& original, Transform* parent) {
-    Scene& scene = parent ? parent->GetSceneObject().GetScene() : GetActiveScene();
-    CloneMap map;
+SceneObject* World::CloneHeld(const SceneObject& original, Scene& scene, CloneMap& map) {
     std::vector<std::pair<Component*, const Component*>> pairs;
     SceneObject* root = CloneTree(original, scene, nullptr, map, pairs);
     for (const auto& [copy, source] : pairs) copy->GetType().CopyFields(*copy, *source, map);
+    return root;
+}
+
+void World::MoveObjectToScene(SceneObject& root, Scene& target) {
+    if (root.GetTransform().GetParent())
+        throw std::invalid_argument("Only a root object can move to another scene: " + root.GetName() +
+                                    " has a parent");
+    Scene& source = root.GetScene();
+    if (&source == &target) return;
+    source.RemoveRoot(root);
+    MoveToScene(root, target);
+    target.AddRoot(root);
+}
+
+SceneObject* World::Clone(const SceneObject& original, Transform* parent) {
+    Scene& scene = parent ? parent->GetSceneObject().GetScene() : GetActiveScene();
+    CloneMap map;
+    SceneObject* root = CloneHeld(original, scene, map);
     Transform& transform = root->GetTransform();
     if (parent) {
         transform.SetParent(parent, false);

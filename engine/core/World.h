@@ -49,6 +49,12 @@ public:
     // Copy an object tree into `parent` (none: a root of the active scene). References that point
     // inside the tree are remapped to the clones by the type registry's field copiers.
     SceneObject* Clone(const SceneObject& original, Transform* parent = nullptr);
+    // The same copy as a held root of `scene` (see SceneObject::CreateHeld) at the original's local
+    // placement; the caller releases it. `map` receives every original and its clone.
+    SceneObject* CloneHeld(const SceneObject& original, Scene& scene, CloneMap& map);
+    // Moves a root object with its descendants into another scene, as the last root there.
+    // Throws std::invalid_argument for an object that has a parent.
+    void MoveObjectToScene(SceneObject& root, Scene& target);
 
     // Every component of type T in loaded scenes, in hierarchy order. Without includeInactive only
     // enabled components of active objects count; with it every component does.

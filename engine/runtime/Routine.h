@@ -99,7 +99,10 @@ struct WaitForSecondsRealtime {
 };
 
 // Resume in the first frame, after this one, in which `condition` returns true.
+// The explicit constructors matter: g++ 12 mishandles an aggregate temporary holding a capturing
+// lambda inside co_await.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> until) : condition(std::move(until)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const {
@@ -112,6 +115,7 @@ struct WaitUntil {
 
 // Resume in the first frame, after this one, in which `condition` returns false.
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> whileTrue) : condition(std::move(whileTrue)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const {

@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
+
 namespace engine {
 
 class SceneObject;
 class World;
+
+// An object tree a scene file placed from a template, so saving can write the placement back.
+struct TemplateInstance {
+    Ref<SceneObject> root;
+    std::string path;
+};
 
 class Scene {
 public:
@@ -28,10 +36,20 @@ public:
     const std::vector<SceneObject*>& RootObjects() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
 
+    // An unload has been asked for: scene look-ups pass over this scene from now on.
+    bool IsUnloading() const { return unloading_; }
+    // The hidden scene that holds a template's objects; it is not one of the world's scenes.
+    bool IsTemplate() const { return template_; }
+    // Template placements made by loading, in file order; objects cloned in code are not listed.
+    std::vector<TemplateInstance>& TemplateInstances() { return instances_; }
+    const std::vector<TemplateInstance>& TemplateInstances() const { return instances_; }
+
 private:
     friend class SceneObject;
     friend class Transform;
     friend class World;
+    friend class SceneSystem;
+    friend class Template;
 
     void Adopt(std::unique_ptr<SceneObject> object);
     std::unique_ptr<SceneObject> Release(SceneObject& object);
@@ -44,6 +62,9 @@ private:
     int handle_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
+    std::vector<TemplateInstance> instances_;
+    bool unloading_ = false;
+    bool template_ = false;
 };
 
 } // namespace engine

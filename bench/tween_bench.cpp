@@ -1,0 +1,74 @@
+// Cost of the tween step: 10,000 running float tweens advanced for a frame, next to a plain loop that
+// computes the same eased values; and making plus killing 10,000 tweens by identifier.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/runtime/App.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+
+namespace {
+
+constexpr int kCount = 10000;
+constexpr float kStep = 1e-4f;  // small enough that no tween finishes while measured
+
+float From(int i) { return static_cast<float>(i % 7); }
+float To(int i) { return 10.0f + static_cast<float>(i % 13); }
+float Duration(int i) { return 100.0f + static_cast<float>(i % 50); }
+
+void BM_Tween10k(benchmark::State& state) {
+    engine::App app;
+    std::vector<float> values(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        float* value = &values[i];
+        *value = From(i);
+        engine::Tween::To([value] { return *value; }, [value](float v) { *value = v; }, To(i), Duration(i));
+    }
+    app.Frame(1.0 / 60.0);  // every tween starts, reading its start value
+    engine::TweenManager& manager = engine::TweenManager::Current();
+    for (auto _ : state) {
+        manager.Update(kStep, kStep);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel("baseline:BM_PlainEase10k");
+}
+BENCHMARK(BM_Tween10k);
+
+void BM_PlainEase10k(benchmark::State& state) {
+    struct Plain {
+        float from, to, duration, time;
+    };
+    std::vector<Plain> items(kCount);
+    std::vector<float> values(kCount);
+    for (int i = 0; i < kCount; ++i) items[i] = {From(i), To(i), Duration(i), 0.0f};
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i) {
+            Plain& item = items[i];
+            item.time += kStep;
+            const float eased = engine::EvaluateEase(engine::kDefaultEase, item.time / item.duration);
+            values[i] = item.from + (item.to - item.from) * eased;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(values.data());
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_PlainEase10k);
+
+void BM_StartKillById10k(benchmark::State& state) {
+    engine::App app;
+    float value = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i)
+            engine::Tween::To([&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 1.0f).SetId("Lol");
+        benchmark::DoNotOptimize(engine::Tween::KillById("Lol"));
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_StartKillById10k)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "engine/scene/AssetFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& Root() {
+    static std::string root = ENGINE_ASSETS_DIR;
+    return root;
+}
+
+fs::path FullPath(const std::string& checked) { return fs::path(Root()) / checked; }
+
+} // namespace
+
+const std::string& AssetRoot() { return Root(); }
+void SetAssetRoot(std::string folder) { Root() = std::move(folder); }
+
+std::string CheckAssetPath(std::string_view path) {
+    const std::string shown(path);
+    if (path.empty()) throw LoadError("Asset path is empty");
+    if (path.front() == '/' || (path.size() > 1 && path[1] == ':'))
+        throw LoadError("Asset path '" + shown + "' is absolute; paths are relative to the assets folder");
+    if (path.find('\\') != std::string_view::npos)
+        throw LoadError("Asset path '" + shown + "' contains a backslash; use '/' between folders");
+    std::string out;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (segment.empty() || segment == ".") continue;
+        if (segment == "..") throw LoadError("Asset path '" + shown + "' leaves the assets folder with '..'");
+        if (!out.empty()) out += '/';
+        out += segment;
+    }
+    if (out.empty()) throw LoadError("Asset path '" + shown + "' names no file");
+    return out;
+}
+
+bool AssetExists(std::string_view path) {
+    std::error_code error;
+    return fs::is_regular_file(FullPath(CheckAssetPath(path)), error);
+}
+
+namespace {
+
+// The whole file in one read: a level file is read at every load, so no character-by-character copy.
+template <class Buffer>
+Buffer ReadWhole(std::string_view path) {
+    const std::string checked = CheckAssetPath(path);
+    std::error_code error;
+    std::ifstream in;
+    if (fs::is_regular_file(FullPath(checked), error)) in.open(FullPath(checked), std::ios::binary | std::ios::ate);
+    if (!in.is_open() || !in) throw LoadError(checked + ": cannot read the file (missing or not readable)");
+    const std::streamsize size = in.tellg();
+    Buffer out(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), {});
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))
+        throw LoadError(checked + ": cannot read the file (missing or not readable)");
+    return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadAssetBytes(std::string_view path) { return ReadWhole<std::vector<std::uint8_t>>(path); }
+
+std::string ReadAssetText(std::string_view path) { return ReadWhole<std::string>(path); }
+
+void WriteAssetText(std::string_view path, std::string_view text) {
+    const std::string checked = CheckAssetPath(path);
+    const fs::path full = FullPath(checked);
+    std::error_code error;
+    fs::create_directories(full.parent_path(), error);
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) throw LoadError(checked + ": cannot write the file");
+}
+
+std::vector<std::string> ListAssetFolder(std::string_view folder) {
+    const std::string checked = CheckAssetPath(folder);
+    const fs::path base = FullPath(checked);
+    std::vector<std::string> out;
+    std::error_code error;
+    if (!fs::is_directory(base, error)) return out;
+    for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            out.push_back(checked + "/" + fs::relative(it->path(), base, error).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string AssetName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos) path = path.substr(slash + 1);
+    const std::size_t dot = path.rfind('.');
+    return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
+}
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The one way authored files are read: paths relative to the assets root, '/'-separated. Authored
+// paths are data, so an absolute path or a ".." segment is refused rather than read outside the root.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Bad or missing authored data: the message names the file, the place in it and what was expected.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder asset paths are relative to: the repository's assets/ folder unless set.
+const std::string& AssetRoot();
+void SetAssetRoot(std::string folder);
+
+// The canonical form of an authored path (no "." segments or doubled slashes). Throws LoadError for
+// an empty or absolute path, a backslash or a ".." segment.
+std::string CheckAssetPath(std::string_view path);
+bool AssetExists(std::string_view path);
+// The whole file; throws LoadError naming the path when it cannot be read.
+std::string ReadAssetText(std::string_view path);
+std::vector<std::uint8_t> ReadAssetBytes(std::string_view path);
+// Writes the file, making its folders; throws LoadError when that fails.
+void WriteAssetText(std::string_view path, std::string_view text);
+// The asset paths of the files in a folder and its subfolders, sorted; none for a missing folder.
+std::vector<std::string> ListAssetFolder(std::string_view folder);
+
+// The name of an asset path: what stands between the last '/' and the last '.'.
+std::string AssetName(std::string_view path);
+
+} // namespace engine

@@ -1,0 +1,752 @@
+#include "engine/scene/Serializer.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/AssetFiles.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/ValueCodec.h"
+
+namespace engine {
+namespace {
+
+std::string At(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+std::string At(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
+
+[[noreturn]] void Expected(const ReadContext& context, const std::string& path, std::string_view what,
+                           const Json& got) {
+    context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
+}
+
+void CheckKeys(const Json& json, std::initializer_list<std::string_view> keys, const ReadContext& context,
+               const std::string& path, std::string_view what) {
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
+            std::string names;
+            for (std::string_view key : keys) names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", key);
+            context.Fail(At(path, it.key()), fmt::format("unexpected member; {} has {}", what, names));
+        }
+}
+
+// Asset references, shared by every file: {"asset": "path"} with an optional "ref" into a template.
+Object* ResolveAsset(const Json& value, const ReadContext& context, const std::string& path) {
+    const Json& where = value["asset"];
+    if (!where.is_string()) Expected(context, At(path, "asset"), "an asset path", where);
+    Asset* asset = nullptr;
+    try {
+        asset = Resources::LoadAsset(where.get<std::string>());
+    } catch (const LoadError& error) {
+        context.Fail(path, fmt::format("cannot load asset '{}': {}", where.get<std::string>(), error.what()));
+    }
+    if (!value.contains("ref")) return asset;
+    auto* placed = dynamic_cast<Template*>(asset);
+    if (!placed) context.Fail(At(path, "ref"), "only a template has objects to refer to");
+    const Json& id = value["ref"];
+    if (!id.is_number_integer()) Expected(context, At(path, "ref"), "an id", id);
+    Object* target = placed->FindById(id.get<std::int64_t>());
+    if (!target)
+        context.Fail(At(path, "ref"), fmt::format("template '{}' has no id {}", where.get<std::string>(), id.dump()));
+    return target;
+}
+
+struct PathToken {
+    std::string name;
+    std::vector<std::size_t> indices;
+};
+
+// "children[0].components[1].fields.speed" → children[0], components[1], fields, speed.
+std::vector<PathToken> ParsePath(const std::string& text, const ReadContext& context, const std::string& path) {
+    std::vector<PathToken> tokens;
+    std::size_t i = 0;
+    while (i <= text.size()) {
+        PathToken token;
+        while (i < text.size() && text[i] != '.' && text[i] != '[') token.name += text[i++];
+        if (token.name.empty())
+            context.Fail(path, "malformed path; expected names joined by '.' with [index] after some");
+        while (i < text.size() && text[i] == '[') {
+            const std::size_t close = text.find(']', i);
+            const std::string digits = close == std::string::npos ? "" : text.substr(i + 1, close - i - 1);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                context.Fail(path, "malformed path; an index is written [0]");
+            token.indices.push_back(std::stoul(digits));
+            i = close + 1;
+        }
+        tokens.push_back(std::move(token));
+        if (i == text.size()) break;
+        if (text[i] != '.') context.Fail(path, "malformed path; expected '.' after ']'");
+        ++i;
+    }
+    return tokens;
+}
+
+class Builder {
+public:
+    Builder(Scene& scene, const std::string& file) : scene_(scene) {
+        context_.file = file;
+        context_.resolve = [this](const Json& value, const std::string& path) { return Resolve(value, path); };
+    }
+
+    void BuildScene(const Json& document) {
+        if (!document.is_object()) Expected(context_, "", "a scene object {\"objects\": [...]}", document);
+        CheckKeys(document, {"objects"}, context_, "", "a scene");
+        if (!document.contains("objects")) return;
+        const Json& objects = document["objects"];
+        if (!objects.is_array()) Expected(context_, "objects", "an array of objects", objects);
+        for (std::size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, At("objects", i));
+    }
+
+    void BuildTemplate(const Json& document) {
+        if (!document.is_object() || !document.contains("object"))
+            Expected(context_, "", "a template object {\"object\": {...}}", document);
+        CheckKeys(document, {"object"}, context_, "", "a template");
+        BuildObject(document["object"], nullptr, "object");
+    }
+
+    // Fields and overrides, once every object exists so that references find their targets.
+    void Finish() {
+        for (const PendingFields& pending : fields_) {
+            std::string path = pending.path;
+            ReadFields(pending.component->GetType(), *pending.component, *pending.fields, context_, path);
+        }
+        for (const PendingOverrides& pending : overrides_) ApplyOverrides(pending);
+        for (const auto& [component, path] : loaded_) AfterLoad(*component, path);
+        for (const auto& [root, path] : placed_)
+            Walk(*root, [&](SceneObject& object) {
+                for (const auto& component : object.Components()) AfterLoad(*component, path);
+            });
+    }
+
+    // Frees what was built; nothing was notified, so nothing is told.
+    void Abort() {
+        for (SceneObject* root : built_.roots) Object::DestroyImmediate(root);
+        built_.roots.clear();
+        std::erase_if(scene_.TemplateInstances(), [](const TemplateInstance& instance) { return !instance.root; });
+    }
+
+    BuiltObjects Take() {
+        for (const auto& [id, object] : ids_) built_.ids.emplace(id, Ref<Object>(object));
+        return std::move(built_);
+    }
+
+private:
+    void AfterLoad(Component& component, const std::string& path) {
+        try {
+            component.GetType().AfterLoad(component);
+        } catch (const std::exception& error) {
+            context_.Fail(path, error.what());
+        }
+    }
+
+    static void Walk(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
+        visit(object);
+        const Transform& transform = object.GetTransform();
+        for (int i = 0; i < transform.ChildCount(); ++i) Walk(transform.GetChild(i).GetSceneObject(), visit);
+    }
+
+    struct PendingFields {
+        Component* component;
+        const Json* fields;
+        std::string path;
+    };
+    struct PendingOverrides {
+        SceneObject* root;
+        const Json* overrides;
+        std::string path;
+    };
+
+    Object* Resolve(const Json& value, const std::string& path) {
+        CheckKeys(value, {"ref", "asset"}, context_, path, "a reference");
+        if (value.contains("asset")) return ResolveAsset(value, context_, path);
+        if (!value.contains("ref")) context_.Fail(path, "expected {\"ref\": id} or {\"asset\": \"path\"}");
+        const Json& id = value["ref"];
+        if (!id.is_number_integer()) Expected(context_, At(path, "ref"), "an id", id);
+        auto it = ids_.find(id.get<std::int64_t>());
+        if (it == ids_.end())
+            context_.Fail(path, fmt::format("no object or component with id {} in this file", id.dump()));
+        return it->second;
+    }
+
+    void RegisterId(const Json& id, Object& object, const std::string& path) {
+        if (!id.is_number_integer() || id.get<std::int64_t>() < 1)
+            Expected(context_, path, "an id (an integer from 1)", id);
+        if (!ids_.emplace(id.get<std::int64_t>(), &object).second)
+            context_.Fail(path, fmt::format("id {} is used twice in this file", id.dump()));
+    }
+
+    SceneObject* Place(SceneObject* object, Transform* parent) {
+        if (parent) {
+            object->GetTransform().SetParent(parent, false);
+            object->Release();  // the held root above keeps the whole tree quiet
+        } else {
+            built_.roots.push_back(object);
+        }
+        return object;
+    }
+
+    // name, tag, layer, active and the transform's members, for objects and for overrides alike.
+    bool ApplyProperty(SceneObject& object, const std::string& key, const Json& value, const std::string& path) {
+        if (key == "name") {
+            if (!value.is_string()) Expected(context_, path, "a string", value);
+            object.SetName(value.get<std::string>());
+        } else if (key == "tag") {
+            if (!value.is_string()) Expected(context_, path, "a string", value);
+            object.SetTag(value.get<std::string>());
+        } else if (key == "layer") {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 31)
+                Expected(context_, path, "a layer from 0 to 31", value);
+            object.SetLayer(value.get<int>());
+        } else if (key == "active") {
+            if (!value.is_boolean()) Expected(context_, path, "true or false", value);
+            object.SetActive(value.get<bool>());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void ApplyTransform(Transform& transform, const std::string& key, const Json& value, std::string path) {
+        if (key == "position") {
+            Vector3 position;
+            ReadValue(ValueTypeOf<Vector3>(), &position, value, context_, path);
+            transform.SetLocalPosition(position);
+        } else if (key == "rotation") {
+            Quaternion rotation;
+            ReadValue(ValueTypeOf<Quaternion>(), &rotation, value, context_, path);
+            transform.SetLocalRotation(rotation);
+        } else if (key == "scale") {
+            Vector3 scale;
+            ReadValue(ValueTypeOf<Vector3>(), &scale, value, context_, path);
+            transform.SetLocalScale(scale);
+        } else {
+            context_.Fail(path, "unexpected member; a transform has \"position\", \"rotation\", \"scale\"");
+        }
+    }
+
+    SceneObject* BuildObject(const Json& description, Transform* parent, const std::string& path) {
+        if (!description.is_object()) Expected(context_, path, "an object", description);
+        if (description.contains("template")) return BuildInstance(description, parent, path);
+        CheckKeys(description, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
+                  context_, path, "an object");
+        std::string name = "SceneObject";
+        if (description.contains("name")) {
+            const Json& value = description["name"];
+            if (!value.is_string()) Expected(context_, At(path, "name"), "a string", value);
+            name = value.get<std::string>();
+        }
+        SceneObject* object = Place(SceneObject::CreateHeld(name, scene_), parent);
+        for (auto it = description.begin(); it != description.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string where = At(path, key);
+            if (key == "id") {
+                RegisterId(it.value(), *object, where);
+            } else if (key == "transform") {
+                if (!it.value().is_object()) Expected(context_, where, "an object", it.value());
+                for (auto member = it.value().begin(); member != it.value().end(); ++member)
+                    ApplyTransform(object->GetTransform(), member.key(), member.value(), At(where, member.key()));
+            } else if (key == "components") {
+                BuildComponents(*object, it.value(), where);
+            } else if (key == "children") {
+                if (!it.value().is_array()) Expected(context_, where, "an array of objects", it.value());
+                for (std::size_t i = 0; i < it.value().size(); ++i)
+                    BuildObject(it.value()[i], &object->GetTransform(), At(where, i));
+            } else if (key != "name") {
+                ApplyProperty(*object, key, it.value(), where);
+            }
+        }
+        return object;
+    }
+
+    void BuildComponents(SceneObject& object, const Json& list, const std::string& path) {
+        if (!list.is_array()) Expected(context_, path, "an array of components", list);
+        // A component added first for one that requires it is the one a later entry of its type describes.
+        std::vector<Component*> claimed;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = At(path, i);
+            const Json& entry = list[i];
+            if (!entry.is_object()) Expected(context_, where, "an object with \"type\"", entry);
+            CheckKeys(entry, {"id", "type", "enabled", "fields"}, context_, where, "a component");
+            if (!entry.contains("type") || !entry["type"].is_string())
+                context_.Fail(At(where, "type"), "expected the component's type name");
+            const std::string typeName = entry["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            if (!type) context_.Fail(At(where, "type"), fmt::format("unknown type '{}'", typeName));
+            if (!type->IsA(Component::StaticType()) || !type->CanCreate() || type->IsA(Transform::StaticType()))
+                context_.Fail(At(where, "type"),
+                              fmt::format("'{}' is not a component type that can be added", typeName));
+            Component* component = nullptr;
+            for (const auto& existing : object.Components())
+                if (&existing->GetType() == type &&
+                    std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end() &&
+                    existing.get() != &object.GetTransform()) {
+                    component = existing.get();
+                    break;
+                }
+            if (!component) {
+                try {
+                    component = object.AddComponent(*type);
+                } catch (const std::exception& error) {
+                    context_.Fail(At(where, "type"), error.what());
+                }
+            }
+            claimed.push_back(component);
+            loaded_.emplace_back(component, where);
+            if (entry.contains("id")) RegisterId(entry["id"], *component, At(where, "id"));
+            if (entry.contains("enabled")) {
+                if (!entry["enabled"].is_boolean())
+                    Expected(context_, At(where, "enabled"), "true or false", entry["enabled"]);
+                component->SetEnabled(entry["enabled"].get<bool>());
+            }
+            if (entry.contains("fields")) fields_.push_back({component, &entry["fields"], At(where, "fields")});
+        }
+    }
+
+    SceneObject* BuildInstance(const Json& description, Transform* parent, const std::string& path) {
+        CheckKeys(description, {"template", "id", "ids", "overrides"}, context_, path, "a template placement");
+        const Json& where = description["template"];
+        if (!where.is_string()) Expected(context_, At(path, "template"), "a template path", where);
+        SceneObject* source = nullptr;
+        std::string templatePath;
+        try {
+            templatePath = CheckAssetPath(where.get<std::string>());
+            source = Resources::LoadTemplate(templatePath);
+        } catch (const LoadError& error) {
+            context_.Fail(At(path, "template"),
+                          fmt::format("cannot load template '{}': {}", where.get<std::string>(), error.what()));
+        }
+        CloneMap map;
+        SceneObject* object = Place(scene_.GetWorld().CloneHeld(*source, scene_, map), parent);
+        scene_.TemplateInstances().push_back({Ref<SceneObject>(object), templatePath});
+        placed_.emplace_back(object, path);
+        if (description.contains("id")) RegisterId(description["id"], *object, At(path, "id"));
+        if (description.contains("ids")) {
+            const Json& ids = description["ids"];
+            if (!ids.is_object()) Expected(context_, At(path, "ids"), "an object of paths to ids", ids);
+            for (auto it = ids.begin(); it != ids.end(); ++it) {
+                const std::string at = path + ".ids[" + it.key() + "]";
+                RegisterId(it.value(), Member(*object, ParsePath(it.key(), context_, at), at), at);
+            }
+        }
+        if (description.contains("overrides")) {
+            const Json& overrides = description["overrides"];
+            if (!overrides.is_object())
+                Expected(context_, At(path, "overrides"), "an object of paths to values", overrides);
+            overrides_.push_back({object, &overrides, At(path, "overrides")});
+        }
+        return object;
+    }
+
+    static Component* NthComponent(const SceneObject& object, std::size_t index) {
+        const auto& components = object.Components();  // the transform comes first
+        return index + 1 < components.size() ? components[index + 1].get() : nullptr;
+    }
+
+    SceneObject* Child(SceneObject& object, std::size_t index, const std::string& path) {
+        if (index >= static_cast<std::size_t>(object.GetTransform().ChildCount()))
+            context_.Fail(path,
+                          fmt::format("'{}' has {} children", object.GetName(), object.GetTransform().ChildCount()));
+        return &object.GetTransform().GetChild(static_cast<int>(index)).GetSceneObject();
+    }
+
+    // The object (children[i]...) or component (...components[i]) a path names.
+    Object& Member(SceneObject& root, const std::vector<PathToken>& tokens, const std::string& path) {
+        SceneObject* object = &root;
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            const PathToken& token = tokens[t];
+            if (token.indices.size() != 1) context_.Fail(path, "expected children[i] or components[i]");
+            if (token.name == "children") {
+                object = Child(*object, token.indices[0], path);
+            } else if (token.name == "components" && t + 1 == tokens.size()) {
+                Component* component = NthComponent(*object, token.indices[0]);
+                if (!component)
+                    context_.Fail(path, fmt::format("'{}' has no component {}", object->GetName(), token.indices[0]));
+                return *component;
+            } else {
+                context_.Fail(path, "expected children[i] or components[i]");
+            }
+        }
+        return *object;
+    }
+
+    void ApplyOverrides(const PendingOverrides& pending) {
+        for (auto it = pending.overrides->begin(); it != pending.overrides->end(); ++it) {
+            const std::string path = pending.path + "[" + it.key() + "]";
+            const std::vector<PathToken> tokens = ParsePath(it.key(), context_, path);
+            ApplyOverride(*pending.root, tokens, it.value(), path);
+        }
+    }
+
+    void ApplyOverride(SceneObject& root, const std::vector<PathToken>& tokens, const Json& value,
+                       const std::string& path) {
+        SceneObject* object = &root;
+        std::size_t t = 0;
+        while (t < tokens.size() && tokens[t].name == "children") {
+            for (std::size_t index : tokens[t].indices) object = Child(*object, index, path);
+            ++t;
+        }
+        if (t == tokens.size()) context_.Fail(path, "the path names an object, not a value");
+        const PathToken& head = tokens[t];
+        const bool last = t + 1 == tokens.size();
+        if (last && head.indices.empty() && ApplyProperty(*object, head.name, value, path)) return;
+        if (head.name == "transform" && head.indices.empty() && t + 2 == tokens.size() &&
+            tokens[t + 1].indices.empty()) {
+            ApplyTransform(object->GetTransform(), tokens[t + 1].name, value, path);
+            return;
+        }
+        if (head.name != "components" || head.indices.size() != 1 || last)
+            context_.Fail(path,
+                          "expected a path to name, tag, layer, active, transform.<member> or components[i].<...>");
+        Component* component = NthComponent(*object, head.indices[0]);
+        if (!component)
+            context_.Fail(path, fmt::format("'{}' has no component {}", object->GetName(), head.indices[0]));
+        const PathToken& member = tokens[t + 1];
+        if (member.name == "enabled" && member.indices.empty() && t + 2 == tokens.size()) {
+            if (!value.is_boolean()) Expected(context_, path, "true or false", value);
+            component->SetEnabled(value.get<bool>());
+            return;
+        }
+        if (member.name != "fields" || !member.indices.empty() || t + 2 == tokens.size())
+            context_.Fail(path, "expected components[i].enabled or components[i].fields.<field>");
+        // Walk into the field's value: record members by name, list and array elements by index.
+        const TypeInfo& type = component->GetType();
+        const FieldInfo* field = type.FindField(tokens[t + 2].name);
+        if (!field) context_.Fail(path, fmt::format("{} has no field '{}'", type.Name(), tokens[t + 2].name));
+        const ValueType* valueType = field->type;
+        void* address = field->Address(static_cast<void*>(static_cast<Object*>(component)));
+        for (std::size_t k = t + 2; k < tokens.size(); ++k) {
+            if (k > t + 2 && valueType->kind == ValueKind::Map) {
+                address = valueType->insert(address, tokens[k].name);
+                valueType = valueType->element;
+            } else if (k > t + 2) {
+                if (valueType->kind != ValueKind::Record)
+                    context_.Fail(path, fmt::format("'{}' is neither a record nor a map", tokens[k - 1].name));
+                const FieldInfo* inner = valueType->record->FindField(tokens[k].name);
+                if (!inner) context_.Fail(path, fmt::format("the record has no field '{}'", tokens[k].name));
+                valueType = inner->type;
+                address = inner->Address(address);
+            }
+            for (std::size_t index : tokens[k].indices) {
+                if (valueType->kind != ValueKind::List && valueType->kind != ValueKind::Array)
+                    context_.Fail(path, fmt::format("'{}' is not a list", tokens[k].name));
+                if (index >= valueType->count(address))
+                    context_.Fail(
+                        path, fmt::format("index {} is past the end ({} elements)", index, valueType->count(address)));
+                address = valueType->at(address, index);
+                valueType = valueType->element;
+            }
+        }
+        std::string at = path;
+        ReadValue(*valueType, address, value, context_, at);
+    }
+
+    Scene& scene_;
+    ReadContext context_;
+    std::unordered_map<std::int64_t, Object*> ids_;
+    BuiltObjects built_;
+    std::vector<PendingFields> fields_;
+    std::vector<PendingOverrides> overrides_;
+    std::vector<std::pair<Component*, std::string>> loaded_;
+    std::vector<std::pair<SceneObject*, std::string>> placed_;
+};
+
+template <class F>
+BuiltObjects Build(Scene& scene, const std::string& file, F&& build) {
+    Builder builder(scene, file);
+    try {
+        build(builder);
+        builder.Finish();
+    } catch (...) {
+        builder.Abort();
+        throw;
+    }
+    return builder.Take();
+}
+
+} // namespace
+
+BuiltObjects BuildScene(const Json& document, Scene& scene, const std::string& file) {
+    return Build(scene, file, [&](Builder& builder) { builder.BuildScene(document); });
+}
+
+BuiltObjects BuildTemplate(const Json& document, Scene& scene, const std::string& file) {
+    return Build(scene, file, [&](Builder& builder) { builder.BuildTemplate(document); });
+}
+
+const TypeInfo& AssetDocumentType(const Json& document, const std::string& file) {
+    ReadContext context;
+    context.file = file;
+    if (!document.is_object()) Expected(context, "", "an asset object {\"type\": ..., \"fields\": {...}}", document);
+    CheckKeys(document, {"type", "fields"}, context, "", "an asset");
+    if (!document.contains("type") || !document["type"].is_string())
+        context.Fail("type", "expected the asset's type name");
+    const std::string name = document["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Find(name);
+    if (!type) context.Fail("type", fmt::format("unknown type '{}'", name));
+    if (!type->IsA(Asset::StaticType()) || !type->CanCreate() || type->IsA(Template::StaticType()))
+        context.Fail("type", fmt::format("'{}' is not an asset type that can be made", name));
+    return *type;
+}
+
+void ReadAssetDocument(const Json& document, Asset& asset, const std::string& file) {
+    ReadContext context;
+    context.file = file;
+    context.resolve = [&context](const Json& value, const std::string& path) -> Object* {
+        CheckKeys(value, {"ref", "asset"}, context, path, "a reference");
+        if (!value.contains("asset"))
+            context.Fail(path, "an asset file has no objects of its own; refer to {\"asset\": \"path\"}");
+        return ResolveAsset(value, context, path);
+    };
+    std::string path = "fields";
+    if (document.contains("fields")) ReadFields(asset.GetType(), asset, document["fields"], context, path);
+    try {
+        asset.GetType().AfterLoad(asset);
+    } catch (const std::exception& error) {
+        context.Fail("", error.what());
+    }
+}
+
+// Saving ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool Within(const Object& target, const SceneObject* root, const Scene* scene) {
+    const SceneObject* object = dynamic_cast<const SceneObject*>(&target);
+    if (!object)
+        if (const auto* component = dynamic_cast<const Component*>(&target)) object = &component->GetSceneObject();
+    if (!object) return false;
+    if (scene) return &object->GetScene() == scene;
+    return object->GetTransform().IsChildOf(root->GetTransform());
+}
+
+void Walk(const SceneObject& object, const std::function<void(const SceneObject&)>& visit) {
+    visit(object);
+    const Transform& transform = object.GetTransform();
+    for (int i = 0; i < transform.ChildCount(); ++i) Walk(transform.GetChild(i).GetSceneObject(), visit);
+}
+
+// Pairs each object and component of an instance with the template's, when the two trees still
+// have the same shape; false when they do not.
+bool Match(const SceneObject& source, const SceneObject& instance,
+           std::unordered_map<const Object*, const Object*>& pairs) {
+    const auto& a = source.Components();
+    const auto& b = instance.Components();
+    const Transform& from = source.GetTransform();
+    const Transform& to = instance.GetTransform();
+    if (a.size() != b.size() || from.ChildCount() != to.ChildCount()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (&a[i]->GetType() != &b[i]->GetType()) return false;
+    pairs[&source] = &instance;
+    for (std::size_t i = 0; i < a.size(); ++i) pairs[a[i].get()] = b[i].get();
+    for (int i = 0; i < from.ChildCount(); ++i)
+        if (!Match(from.GetChild(i).GetSceneObject(), to.GetChild(i).GetSceneObject(), pairs)) return false;
+    return true;
+}
+
+class Writer {
+public:
+    // Writes the objects of `scene`, or the tree under `root`.
+    Writer(const Scene* scene, const SceneObject* root) : scene_(scene), root_(root) {
+        context_.reference = [this](const Object& target) { return Reference(target); };
+    }
+
+    void AssignIds(const std::vector<const SceneObject*>& roots) {
+        std::unordered_set<const Object*> referenced;
+        for (const SceneObject* root : roots)
+            Walk(*root, [&](const SceneObject& object) {
+                for (const auto& component : object.Components())
+                    for (const FieldInfo* field : component->GetType().Fields())
+                        if (field->type->holdsReferences)
+                            VisitReferences(
+                                *field->type,
+                                field->Address(static_cast<const void*>(static_cast<const Object*>(component.get()))),
+                                [&](Object& target) {
+                                    if (Within(target, root_, scene_)) referenced.insert(&target);
+                                });
+            });
+        std::int64_t next = 1;
+        for (const SceneObject* root : roots)
+            Walk(*root, [&](const SceneObject& object) {
+                if (referenced.count(&object)) ids_[&object] = next++;
+                for (const auto& component : object.Components())
+                    if (referenced.count(component.get())) ids_[component.get()] = next++;
+            });
+    }
+
+    Json WriteObject(const SceneObject& object) {
+        if (Json placed; Instance(object, placed)) return placed;
+        return Description(object, context_, false);
+    }
+
+    Json Reference(const Object& target) {
+        auto it = ids_.find(&target);
+        if (it != ids_.end()) return Json{{"ref", it->second}};
+        if (const std::string* path = Resources::PathOf(target)) return Json{{"asset", *path}};
+        const SceneObject* object = dynamic_cast<const SceneObject*>(&target);
+        if (!object)
+            if (const auto* component = dynamic_cast<const Component*>(&target)) object = &component->GetSceneObject();
+        if (object && object->GetScene().IsTemplate()) {
+            const std::string& path = object->GetScene().Path();
+            if (auto* source = dynamic_cast<Template*>(Resources::LoadAsset(path))) {
+                if (&target == source->Root()) return Json{{"asset", path}};
+                if (const std::int64_t id = source->IdOf(target)) return Json{{"asset", path}, {"ref", id}};
+            }
+        }
+        Log::Warning(
+            fmt::format("Saving writes none for a reference to {}: it is neither in the file nor a loaded asset",
+                        target.ToString()));
+        return Json();
+    }
+
+    // The plain description; `full` writes every value, defaults too, and no ids.
+    Json Description(const SceneObject& object, const WriteContext& context, bool full) {
+        Json out = Json::object();
+        if (!full)
+            if (auto it = ids_.find(&object); it != ids_.end()) out["id"] = it->second;
+        out["name"] = object.GetName();
+        if (full || object.GetTag() != "Untagged") out["tag"] = object.GetTag();
+        if (full || object.GetLayer() != 0) out["layer"] = object.GetLayer();
+        if (full || !object.ActiveSelf()) out["active"] = object.ActiveSelf();
+        const Transform& transform = object.GetTransform();
+        Json placement = Json::object();
+        const Vector3 position = transform.GetLocalPosition();
+        const Quaternion rotation = transform.GetLocalRotation();
+        const Vector3 scale = transform.GetLocalScale();
+        if (full || position != Vector3::zero)
+            placement["position"] = WriteValue(ValueTypeOf<Vector3>(), &position, context);
+        Json angles = WriteValue(ValueTypeOf<Quaternion>(), &rotation, context);
+        if (full || angles != Json::array({0, 0, 0})) placement["rotation"] = std::move(angles);
+        if (full || scale != Vector3::one) placement["scale"] = WriteValue(ValueTypeOf<Vector3>(), &scale, context);
+        if (!placement.empty()) out["transform"] = std::move(placement);
+        Json components = Json::array();
+        for (const auto& component : object.Components()) {
+            if (component.get() == &transform) continue;
+            Json entry = Json::object();
+            if (!full)
+                if (auto it = ids_.find(component.get()); it != ids_.end()) entry["id"] = it->second;
+            entry["type"] = component->GetType().Name();
+            if (full || !component->IsEnabled()) entry["enabled"] = component->IsEnabled();
+            WriteContext fields = context;
+            fields.omitDefaults = !full;
+            Json values = WriteFields(component->GetType(), *component, fields);
+            if (full || !values.empty()) entry["fields"] = std::move(values);
+            components.push_back(std::move(entry));
+        }
+        if (full || !components.empty()) out["components"] = std::move(components);
+        Json children = Json::array();
+        for (int i = 0; i < transform.ChildCount(); ++i) {
+            const SceneObject& child = transform.GetChild(i).GetSceneObject();
+            children.push_back(full ? Description(child, context, true) : WriteObject(child));
+        }
+        if (full || !children.empty()) out["children"] = std::move(children);
+        return out;
+    }
+
+private:
+    // A template placement written back as the template's path and what differs from it.
+    bool Instance(const SceneObject& object, Json& out) {
+        const Scene& scene = object.GetScene();
+        const TemplateInstance* instance = nullptr;
+        for (const TemplateInstance& candidate : scene.TemplateInstances())
+            if (candidate.root.Get() == &object) instance = &candidate;
+        if (!instance) return false;
+        const SceneObject* source = nullptr;
+        try {
+            source = Resources::LoadTemplate(instance->path);
+        } catch (const LoadError& error) {
+            Log::Warning(fmt::format("Saving {} in full: {}", object.GetName(), error.what()));
+            return false;
+        }
+        std::unordered_map<const Object*, const Object*> pairs;
+        if (!Match(*source, object, pairs)) return false;
+        WriteContext mirrored = context_;
+        mirrored.reference = [&](const Object& target) {
+            auto it = pairs.find(&target);
+            return Reference(it != pairs.end() ? *it->second : target);
+        };
+        const Json was = Description(*source, mirrored, true);
+        const Json is = Description(object, context_, true);
+        Json overrides = Json::object();
+        Diff(was, is, "", overrides);
+        out = Json::object();
+        out["template"] = instance->path;
+        if (auto it = ids_.find(&object); it != ids_.end()) out["id"] = it->second;
+        Json ids = Json::object();
+        NameIds(object, "", ids);
+        if (!ids.empty()) out["ids"] = std::move(ids);
+        if (!overrides.empty()) out["overrides"] = std::move(overrides);
+        return true;
+    }
+
+    void NameIds(const SceneObject& object, const std::string& prefix, Json& ids) {
+        const auto& components = object.Components();
+        for (std::size_t i = 1; i < components.size(); ++i)
+            if (auto it = ids_.find(components[i].get()); it != ids_.end())
+                ids[prefix + "components[" + std::to_string(i - 1) + "]"] = it->second;
+        const Transform& transform = object.GetTransform();
+        for (int i = 0; i < transform.ChildCount(); ++i) {
+            const SceneObject& child = transform.GetChild(i).GetSceneObject();
+            const std::string at = prefix + "children[" + std::to_string(i) + "]";
+            if (auto it = ids_.find(&child); it != ids_.end()) ids[at] = it->second;
+            NameIds(child, at + ".", ids);
+        }
+    }
+
+    static void Diff(const Json& was, const Json& is, const std::string& prefix, Json& out) {
+        for (const char* key : {"name", "tag", "layer", "active"})
+            if (was[key] != is[key]) out[prefix + key] = is[key];
+        for (const char* key : {"position", "rotation", "scale"})
+            if (was["transform"][key] != is["transform"][key]) out[prefix + "transform." + key] = is["transform"][key];
+        for (std::size_t i = 0; i < is["components"].size(); ++i) {
+            const Json& a = was["components"][i];
+            const Json& b = is["components"][i];
+            const std::string at = prefix + "components[" + std::to_string(i) + "].";
+            if (a["enabled"] != b["enabled"]) out[at + "enabled"] = b["enabled"];
+            for (auto it = b["fields"].begin(); it != b["fields"].end(); ++it)
+                if (a["fields"][it.key()] != it.value()) out[at + "fields." + it.key()] = it.value();
+        }
+        for (std::size_t i = 0; i < is["children"].size(); ++i)
+            Diff(was["children"][i], is["children"][i], prefix + "children[" + std::to_string(i) + "].", out);
+    }
+
+    const Scene* scene_;
+    const SceneObject* root_;
+    WriteContext context_;
+    std::unordered_map<const Object*, std::int64_t> ids_;
+};
+
+} // namespace
+
+std::string SaveScene(const Scene& scene) {
+    Writer writer(&scene, nullptr);
+    const std::vector<const SceneObject*> roots(scene.RootObjects().begin(), scene.RootObjects().end());
+    writer.AssignIds(roots);
+    Json objects = Json::array();
+    for (const SceneObject* root : roots) objects.push_back(writer.WriteObject(*root));
+    return DumpJson(Json{{"objects", std::move(objects)}});
+}
+
+std::string SaveTemplate(const SceneObject& root) {
+    Writer writer(nullptr, &root);
+    writer.AssignIds({&root});
+    return DumpJson(Json{{"object", writer.WriteObject(root)}});
+}
+
+std::string SaveAsset(const Asset& asset) {
+    Writer writer(nullptr, nullptr);
+    WriteContext context;
+    context.reference = [&writer](const Object& target) { return writer.Reference(target); };
+    Json out{{"type", asset.GetType().Name()}};
+    Json fields = WriteFields(asset.GetType(), asset, context);
+    if (!fields.empty()) out["fields"] = std::move(fields);
+    return DumpJson(out);
+}
+
+} // namespace engine

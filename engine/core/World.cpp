@@ -161,17 +161,27 @@ SceneObject* World::Clone(const SceneObject& original, Transform* parent) {
 void World::AddListener(WorldListener& listener) { listeners_.push_back(&listener); }
 
 void World::RemoveListener(WorldListener& listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+    // While listeners are being told something, a removed one is only blanked, so the walk stays valid.
+    for (WorldListener*& entry : listeners_)
+        if (entry == &listener) entry = nullptr;
+    if (notifying_ == 0) std::erase(listeners_, nullptr);
+}
+
+template <class F>
+void World::NotifyListeners(F&& tell) {
+    // Disables and destructions come by the thousand (pools, scene unloads): no copy of the list per call.
+    ++notifying_;
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (WorldListener* listener = listeners_[i]) tell(*listener);
+    if (--notifying_ == 0) std::erase(listeners_, nullptr);
 }
 
 void World::ComponentDisabled(Component& component) {
-    const std::vector<WorldListener*> listeners = listeners_;
-    for (WorldListener* listener : listeners) listener->ComponentDisabled(component);
+    NotifyListeners([&](WorldListener& listener) { listener.ComponentDisabled(component); });
 }
 
 void World::ObjectDestroyed(Object& object) {
-    const std::vector<WorldListener*> listeners = listeners_;
-    for (WorldListener* listener : listeners) listener->ObjectDestroyed(object);
+    NotifyListeners([&](WorldListener& listener) { listener.ObjectDestroyed(object); });
 }
 
 void World::MoveToScene(SceneObject& object, Scene& target) {

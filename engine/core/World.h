@@ -104,6 +104,8 @@ private:
     void QueueDestroy(Object& object);
     void ComponentDisabled(Component& component);
     void ObjectDestroyed(Object& object);
+    template <class F>
+    void NotifyListeners(F&& tell);
     // Moves an object and its descendants into another scene's ownership.
     void MoveToScene(SceneObject& object, Scene& target);
     template <class F>
@@ -117,6 +119,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<WorldListener*> listeners_;
+    int notifying_ = 0;
     bool editing_ = false;
     bool quitting_ = false;
     World* previous_ = nullptr;

@@ -1,0 +1,49 @@
+#include "quorvel/core/level/LevelList.h"
+
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Json.h"
+
+namespace Quorvel::Managers::Scene {
+
+void LevelList::Bind(engine::RecordBuilder<LevelList>& record) { record.Field("levels", &LevelList::levels); }
+
+std::string LevelList::ToJson() const {
+    engine::Json document = engine::Json::object();
+    document["levels"] = levels;
+    return document.dump();
+}
+
+bool LevelList::TryParse(std::string_view text, LevelList& list, std::string& error) {
+    const engine::Json document = engine::Json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        error = "it is not valid JSON";
+        return false;
+    }
+    if (!document.is_object() || !document.contains("levels") || !document["levels"].is_array()) {
+        error = "it has no \"levels\" array";
+        return false;
+    }
+    std::vector<std::int32_t> levels;
+    for (const engine::Json& entry : document["levels"]) {
+        if (!entry.is_number_integer() || entry.get<std::int64_t>() < 0 ||
+            entry.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            error = "its entry " + entry.dump() + " is not a level index";
+            return false;
+        }
+        levels.push_back(entry.get<std::int32_t>());
+    }
+    list.levels = std::move(levels);
+    return true;
+}
+
+std::int32_t StoredLevel() {
+    const std::int32_t level = engine::Prefs::GetInt("Level", 0);
+    if (level >= 0) return level;
+    engine::Log::Warning("The stored \"Level\" " + std::to_string(level) + " is negative; level 0 is played");
+    return 0;
+}
+
+} // namespace Quorvel::Managers::Scene

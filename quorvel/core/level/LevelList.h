@@ -1,0 +1,32 @@
+#pragma once
+// LevelList: the play order, as indices into the level content, kept in the preference "LevelList"
+// as {"levels": [0, 1, 2]}. Also the reading of the stored level number, which every part of the
+// level flow shares.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Fields.h"
+
+namespace Quorvel::Managers::Scene {
+
+class LevelList {
+public:
+    static void Bind(engine::RecordBuilder<LevelList>& record);
+
+    std::vector<std::int32_t> levels;
+
+    // {"levels": [...]}
+    std::string ToJson() const;
+    // Reads stored text into `list`. False, with `error` saying why, unless the text is a JSON object
+    // whose "levels" is an array of non-negative 32-bit integers; `list` is then unchanged.
+    static bool TryParse(std::string_view text, LevelList& list, std::string& error);
+};
+
+// The stored "Level", 0 without the key. A negative value, which no level can be chosen by, reads
+// as 0 with a warning.
+std::int32_t StoredLevel();
+
+} // namespace Quorvel::Managers::Scene

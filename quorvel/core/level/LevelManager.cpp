@@ -1,0 +1,161 @@
+#include "quorvel/core/level/LevelManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "quorvel/core/events/EventManager.h"
+#include "quorvel/core/registry/MainManager.h"
+#include "quorvel/core/scene/LevelLoader.h"
+#include "quorvel/core/scene/LevelRoot.h"
+
+namespace Quorvel::Managers {
+namespace {
+
+Events::EventManager& Bus() {
+    Events::EventManager* bus = MainManager::Instance()->EventManager();
+    if (!bus) throw engine::MissingReference("LevelManager: the registry has no event bus");
+    return *bus;
+}
+
+} // namespace
+
+void RegisterLevelTypes() {
+    engine::RegisterEnum<LevelTypes>(
+        {{"None", LevelTypes::None}, {"Scene", LevelTypes::Scene}, {"Template", LevelTypes::Template}});
+}
+
+void LevelManager::Bind(engine::TypeBuilder<LevelManager>& type) {
+    RegisterLevelTypes();
+    type.Field("levelType", &LevelManager::levelType)
+        .Field("levelTemplates", &LevelManager::levelTemplates)
+        .Field("templateLevelScene", &LevelManager::templateLevelScene)
+        .Field("managerScene", &LevelManager::managerScene)
+        .Field("scenes", &LevelManager::scenes)
+        .Field("useManagerSceneLightingSettings", &LevelManager::useManagerSceneLightingSettings)
+        .Field("isRandomAfterFinish", &LevelManager::isRandomAfterFinish)
+        .Field("loopStartIndex", &LevelManager::loopStartIndex)
+        .Field("levelList", &LevelManager::levelList);
+}
+
+std::int32_t LevelManager::LevelCount() const {
+    switch (levelType) {
+        case LevelTypes::Scene: return static_cast<std::int32_t>(scenes.size());
+        case LevelTypes::Template: return static_cast<std::int32_t>(levelTemplates.size());
+        case LevelTypes::None: break;
+    }
+    return 0;
+}
+
+void LevelManager::Initialize() {
+    levelId = Scene::StoredLevel();
+    if (engine::Prefs::HasKey("LevelList")) {
+        Scene::LevelList stored;
+        std::string error;
+        if (!Scene::LevelList::TryParse(engine::Prefs::GetString("LevelList"), stored, error)) {
+            engine::Log::Warning("LevelManager: the stored \"LevelList\" is unusable (" + error +
+                                 "); the first-pass order is rebuilt");
+            CreateLevelList();
+        } else {
+            levelList = std::move(stored);
+            const std::int32_t count = LevelCount();
+            if (levelType != LevelTypes::None && static_cast<std::int32_t>(levelList.levels.size()) != count &&
+                levelId < count)
+                CreateLevelList();
+        }
+    } else {
+        engine::Log::Info("Create level List");
+        CreateLevelList();
+    }
+    LoadLevel();
+}
+
+void LevelManager::CreateLevelList() {
+    levelList.levels.clear();
+    const std::int32_t count = LevelCount();
+    for (std::int32_t i = 0; i < count; ++i) levelList.levels.push_back(i);
+    engine::Prefs::SetString("LevelList", levelList.ToJson());
+}
+
+int LevelManager::ChooseLevel(const std::vector<std::int32_t>& levels, std::int32_t levelId, std::int32_t levelCount) {
+    if (levels.empty() || levelCount <= 0 || levelId < 0) return -1;
+    const std::int32_t entry = levels[static_cast<std::size_t>(levelId) % levels.size()];
+    if (entry < 0) return -1;
+    return entry % levelCount;
+}
+
+void LevelManager::LoadLevel() {
+    // The newest loader is the one that just came in: an older one whose scene has not gone yet would
+    // take its routines along when it goes.
+    const std::vector<Scene::LevelLoader*> loaders = engine::World::Current().FindObjectsOfType<Scene::LevelLoader>();
+    levelLoader = loaders.empty() ? nullptr : loaders.back();
+    const std::string* file = engine::Resources::PathOf(*this);
+    const int index = ChooseLevel(levelList.levels, levelId, LevelCount());
+    if (index < 0) {
+        engine::Log::Error("LevelManager " + (file ? *file : GetName()) + ": no level to load for \"Level\" " +
+                           std::to_string(levelId) + " (" + std::to_string(LevelCount()) + " levels, a play order of " +
+                           std::to_string(levelList.levels.size()) + ")");
+        levelLoader->UnloadLevel();
+        return;
+    }
+    MainManager& registry = *MainManager::Instance();
+    const engine::Ref<LevelManager> self(this);
+    if (levelType == LevelTypes::Scene) {
+        if (!registry.LastLoadedScene().empty()) engine::SceneManager::UnloadSceneAsync(registry.LastLoadedScene());
+        const Utility::SceneReference& chosen = scenes[static_cast<std::size_t>(index)];
+        registry.SetLastLoadedScene(chosen.ScenePath());
+        levelLoader->LoadLevel(chosen, engine::LoadSceneMode::Additive, [self] { self->SceneLoaded(); });
+    } else {
+        if (engine::SceneObject* previous = registry.LastLoadedSceneTemplate().Get()) {
+            const engine::Ref<engine::SceneObject> clone(previous);
+            engine::SceneManager::UnloadScene(NameFromPath(templateLevelScene.ScenePath()));
+            if (clone) engine::Object::Destroy(clone.Get());
+        }
+        levelLoader->LoadLevel(templateLevelScene, engine::LoadSceneMode::Additive, [self] { self->TemplateLoaded(); });
+    }
+    levelLoader->UnloadLevel();
+}
+
+void LevelManager::SceneLoaded() { RaiseLevelLoaded(true); }
+
+void LevelManager::TemplateLoaded() {
+    // Dispose first: the component is freed together with its object.
+    std::vector<engine::Ref<Scene::LevelRoot>> placeholders;
+    for (Scene::LevelRoot* root : engine::World::Current().FindObjectsOfType<Scene::LevelRoot>()) placeholders.emplace_back(root);
+    for (const engine::Ref<Scene::LevelRoot>& placeholder : placeholders) {
+        if (Scene::LevelRoot* root = placeholder.Get()) {
+            root->Dispose();
+            engine::Object::DestroyImmediate(&root->GetSceneObject());
+        }
+    }
+
+    const std::size_t index = static_cast<std::size_t>(ChooseLevel(levelList.levels, levelId, LevelCount()));
+    engine::SceneObject* level = levelTemplates[index].Get();
+    if (!level)
+        throw engine::MissingReference("LevelManager: levelTemplates[" + std::to_string(index) + "] is not set");
+    engine::SceneObject* clone = engine::World::Current().Clone(*level);
+    MainManager& registry = *MainManager::Instance();
+    registry.SetLastLoadedSceneTemplate(clone);
+    registry.SetLastLoadedScene(templateLevelScene.ScenePath());
+    const std::string hostName = NameFromPath(templateLevelScene.ScenePath());
+    engine::Scene* host = engine::SceneManager::GetSceneByName(hostName);
+    if (!host) throw engine::MissingReference("LevelManager: the template host scene '" + hostName + "' is not loaded");
+    engine::SceneManager::MoveObjectToScene(*clone, *host);
+    RaiseLevelLoaded(false);
+}
+
+void LevelManager::RaiseLevelLoaded(bool sceneMode) {
+    Events::LevelLoadedArgs args(loopStartIndex, LevelCount(), isRandomAfterFinish, sceneMode,
+                                 useManagerSceneLightingSettings);
+    Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
+}
+
+std::string LevelManager::NameFromPath(std::string_view buildPath) {
+    std::string_view name = buildPath;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+} // namespace Quorvel::Managers

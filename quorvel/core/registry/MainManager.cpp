@@ -1,0 +1,82 @@
+#include "quorvel/core/registry/MainManager.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/App.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "quorvel/core/currency/CurrencyManager.h"
+#include "quorvel/core/events/EventRunner.h"
+#include "quorvel/core/level/GameManager.h"
+#include "quorvel/services/analytics/SDKManager.h"
+#include "quorvel/services/assets/AssetManager.h"
+#include "quorvel/services/pool/PoolingManager.h"
+
+namespace Quorvel::Managers {
+namespace {
+
+template <class T>
+T& Required(const engine::Ref<T>& reference, const char* field) {
+    T* target = reference.Get();
+    if (!target)
+        throw engine::MissingReference(std::string("MainManager.Initialize: the reference '") + field + "' is not set");
+    return *target;
+}
+
+Events::EventManager* CurrentBus() { return MainManager::Instance()->EventManager(); }
+
+std::int32_t CurrencyAmount(std::int32_t currencyId) {
+    return Required(MainManager::Instance()->CurrencyManager(), "currencyManager").At(currencyId).currencyAmount;
+}
+
+} // namespace
+
+void MainManager::Bind(engine::TypeBuilder<MainManager>& type) {
+    type.Field("editorGameSettings", &MainManager::editorGameSettings)
+        .Field("gameManager", &MainManager::gameManager)
+        .Field("currencyManager", &MainManager::currencyManager)
+        .Field("assetManager", &MainManager::assetManager)
+        .Field("shopManager", &MainManager::shopManager)
+        .Field("sdkManager", &MainManager::sdkManager)
+        .Field("poolingManager", &MainManager::poolingManager)
+        .Method("Initialize", &MainManager::Initialize);
+}
+
+MainManager::MainManager() : remoteConfigManager(std::make_unique<Utility::RemoteConfigManager>()) {}
+
+MainManager::~MainManager() = default;
+
+void MainManager::Awake() {
+    const std::vector<::EditorGameSettings*> settings = engine::Resources::LoadAll<::EditorGameSettings>("Managers");
+    if (settings.empty())
+        throw std::out_of_range("MainManager: the resource folder \"Managers\" holds no EditorGameSettings asset");
+    engine::Application::SetTargetFrameRate(60);
+    engine::Application::SetVSyncCount(0);
+    Events::EventRunner::Connect({&CurrentBus, &CurrencyAmount});
+    Initialize();
+}
+
+void MainManager::Initialize() {
+    Required(assetManager, "assetManager").Initialize();
+
+    eventManager = std::make_unique<Events::EventManager>();
+    eventManager->Initialize();
+    Events::EventManager& bus = *eventManager;
+
+    Required(currencyManager, "currencyManager").Initialize(bus);
+    Required(sdkManager, "sdkManager").Initialize(bus);
+    Required(poolingManager, "poolingManager").Initialize(bus);
+    Required(gameManager, "gameManager").Initialize(bus);
+
+    engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
+}
+
+void MainManager::UnloadScene(std::string sceneName) { StartRoutine(UnloadSceneRoutine(std::move(sceneName))); }
+
+engine::Routine MainManager::UnloadSceneRoutine(std::string sceneName) {
+    co_await engine::WaitForSeconds{1.0f};
+    engine::SceneManager::UnloadScene(sceneName);
+}
+
+} // namespace Quorvel::Managers

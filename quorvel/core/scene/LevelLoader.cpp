@@ -1,0 +1,43 @@
+#include "quorvel/core/scene/LevelLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "quorvel/core/events/EventRunner.h"
+#include "quorvel/core/level/LevelManager.h"
+
+namespace Quorvel::Managers::Scene {
+
+void LevelLoader::Bind(engine::TypeBuilder<LevelLoader>& type) { type.Field("levelManager", &LevelLoader::levelManager); }
+
+void LevelLoader::Start() { levelManager->Initialize(); }
+
+void LevelLoader::OnDisable() {
+    if (pendingLoad.empty()) return;
+    engine::Log::Error("LevelLoader: \"LevelLoaderScene\" went before the level scene '" + pendingLoad +
+                       "' had loaded; that level is not started");
+    pendingLoad.clear();
+}
+
+void LevelLoader::LoadLevel(const Utility::SceneReference& levelScene, engine::LoadSceneMode mode,
+                            std::function<void()> callback) {
+    StartRoutine(LoadLevelRoutine(levelScene.ScenePath(), mode, std::move(callback)));
+}
+
+void LevelLoader::UnloadLevel() { StartRoutine(UnloadLevelRoutine()); }
+
+engine::Routine LevelLoader::LoadLevelRoutine(std::string path, engine::LoadSceneMode mode,
+                                              std::function<void()> callback) {
+    pendingLoad = path;
+    const engine::AsyncOperation load = engine::SceneManager::LoadSceneAsync(path, mode);
+    while (!load.IsDone()) co_await engine::NextFrame{};
+    pendingLoad.clear();
+    if (callback) callback();
+}
+
+engine::Routine LevelLoader::UnloadLevelRoutine() {
+    co_await engine::WaitForSeconds{1.0f};
+    engine::SceneManager::UnloadSceneAsync("LevelLoaderScene");
+    Events::EventRunner::LoadSceneFinish();
+}
+
+} // namespace Quorvel::Managers::Scene

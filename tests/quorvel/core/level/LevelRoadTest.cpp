@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "quorvel/core/events/EventRunner.h"
+#include "quorvel/core/level/GameManager.h"
+#include "support/GameHarness.h"
+
+using engine::LogLevel;
+using engine::Prefs;
+using engine::SceneManager;
+using Quorvel::Managers::ControllerType;
+using Quorvel::Managers::LevelTypes;
+using Quorvel::Managers::Events::EventRunner;
+using Quorvel::Managers::Events::Vector3Args;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+using testing_support::GameHarness;
+
+namespace {
+
+int CountScenes(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+class LevelRoad : public testing::Test {
+protected:
+    void Boot(ControllerType controller) {
+        game.Settings().controllerType = controller;
+        game.Boot();
+    }
+    engine::LogCapture log;
+    GameHarness game;
+};
+
+TEST_F(LevelRoad, NewInstallationPlaysLevelZeroAndAWinMovesToTheNextLevel) {
+    Boot(ControllerType::None);
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+
+    const std::vector<std::string> info = log.Texts(LogLevel::Info);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "Create level List"), 1);
+    EXPECT_EQ(Prefs::GetString("LevelList"), R"({"levels":[0,1,2]})");
+    EXPECT_THAT(game.SceneNames(), Contains("Level1"));
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Level1");
+    EXPECT_EQ(game.Registry().LastLoadedScene(), "scenes/levels/Level1.scene");
+    // LevelStart is raised inside the LevelLoaded dispatch, before handlers registered after the flow's.
+    EXPECT_THAT(game.events->Texts(), ElementsAre("LevelStart(0)", "LevelLoaded"));
+    EXPECT_EQ(game.events->FrameOf("LevelStart(0)"), game.events->FrameOf("LevelLoaded"));
+
+    EventRunner::LevelSuccess();
+    EXPECT_EQ(Prefs::GetInt("Level", -1), 1);
+    EventRunner::LevelFinish();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(1)"));
+    game.RunSeconds(1.5);
+
+    EXPECT_THAT(game.SceneNames(), ElementsAre("ManagerScene", "Level2"));
+    EXPECT_EQ(game.Registry().LastLoadedScene(), "scenes/levels/Level2.scene");
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(LevelRoad, LoadSceneFinishComesOneSecondAfterTheLoaderSceneAndTheLoaderGoes) {
+    Boot(ControllerType::None);
+    int loaderFrame = -1;
+    for (int i = 0; i < 10 && loaderFrame < 0; ++i) {
+        game.RunFrames(1);
+        if (CountScenes(game.SceneNames(), "LevelLoaderScene") == 1) loaderFrame = game.frame;
+    }
+    ASSERT_GE(loaderFrame, 0);
+    ASSERT_TRUE(game.RunUntilRaised("LoadSceneFinish", 120));
+    const int finishFrame = game.events->FrameOf("LoadSceneFinish");
+    EXPECT_NEAR(finishFrame - loaderFrame, 60, 1);
+    EXPECT_LT(game.events->FrameOf("LevelLoaded"), finishFrame);
+
+    game.RunFrames(1);
+    EXPECT_EQ(CountScenes(game.SceneNames(), "LevelLoaderScene"), 0);
+}
+
+TEST_F(LevelRoad, ARestartKeepsTheLevelAndReloadsItsScene) {
+    Boot(ControllerType::None);
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+    game.RunSeconds(1.5);
+    game.events->Clear();
+
+    EventRunner::LevelRestart();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+    game.RunSeconds(1.5);
+
+    EXPECT_EQ(Prefs::GetInt("Level", 0), 0);
+    EXPECT_THAT(game.SceneNames(), ElementsAre("ManagerScene", "Level1"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(LevelRoad, AControllerWaitsForTheFirstPressOnly) {
+    Boot(ControllerType::Swerve);
+    ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
+    game.RunSeconds(2);
+    EXPECT_EQ(game.events->Count("LevelStart(0)"), 0);
+
+    Vector3Args press;
+    EventRunner::HoldStart(&press);
+    EXPECT_EQ(game.events->Count("LevelStart(0)"), 1);
+    EventRunner::HoldStart(&press);
+    EXPECT_EQ(game.events->Count("LevelStart(0)"), 1);
+}
+
+TEST_F(LevelRoad, ALevelRestartedBeforeItsFirstPressStartsOncePerPress) {
+    Boot(ControllerType::Tap);
+    ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
+    game.RunSeconds(1.5);
+    EventRunner::LevelRestart();
+    game.events->Clear();
+    ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
+
+    Vector3Args press;
+    EventRunner::HoldStart(&press);
+    EventRunner::HoldStart(&press);
+    EXPECT_EQ(game.events->Count("LevelStart(0)"), 1);
+}
+
+TEST_F(LevelRoad, TemplateModeClonesTheLevelIntoItsHostSceneAndReplacesItAfterAWin) {
+    game.Levels().levelType = LevelTypes::Template;
+    Boot(ControllerType::None);
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+
+    engine::Scene* host = SceneManager::GetSceneByName("TemplateHost");
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> roots;
+    for (engine::SceneObject* root : host->RootObjects()) roots.push_back(root->GetName());
+    EXPECT_THAT(roots, Not(Contains("Placeholder")));
+    ASSERT_NE(game.Registry().LastLoadedSceneTemplate().Get(), nullptr);
+    EXPECT_EQ(&game.Registry().LastLoadedSceneTemplate()->GetScene(), host);
+    EXPECT_EQ(game.Registry().LastLoadedScene(), "scenes/TemplateHost.scene");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Initalized Level: TemplateLevel1"));
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "Initalized Level: Placeholder"));
+
+    EventRunner::LevelSuccess();
+    EventRunner::LevelFinish();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(1)"));
+    game.RunSeconds(1.5);
+
+    EXPECT_THAT(game.SceneNames(), ElementsAre("ManagerScene", "TemplateHost"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Initalized Level: TemplateLevel2"));
+    host = SceneManager::GetSceneByName("TemplateHost");
+    int levelRoots = 0;
+    for (engine::SceneObject* root : host->RootObjects())
+        levelRoots += root->GetName().rfind("TemplateLevel", 0) == 0;
+    EXPECT_EQ(levelRoots, 1);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(LevelRoad, AnEmptyPlayOrderLogsAnErrorAndLoadsNothing) {
+    game.Levels().scenes.clear();
+    Boot(ControllerType::None);
+    game.RunSeconds(2);
+
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no level to load"));
+    EXPECT_EQ(game.events->Count("LevelLoaded"), 0);
+    EXPECT_EQ(game.events->Count("LoadSceneFinish"), 1);
+    EXPECT_THAT(game.SceneNames(), ElementsAre("ManagerScene"));
+}
+
+} // namespace

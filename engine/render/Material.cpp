@@ -4,6 +4,17 @@
 
 namespace engine {
 
+void MaterialTexture::Bind(RecordBuilder<MaterialTexture>& record) {
+    record.Field("texture", &MaterialTexture::texture).Field("scale", &MaterialTexture::scale).Field("offset", &MaterialTexture::offset);
+}
+
+void Material::Bind(TypeBuilder<Material>& type) {
+    type.Field("shader", &Material::shader_)
+        .Field("colors", &Material::colors_)
+        .Field("floats", &Material::floats_)
+        .Field("textures", &Material::textures_);
+}
+
 Material* Material::Create(std::string shader) { return Asset::Create<Material>(std::move(shader)); }
 
 Material* Material::Clone() const {

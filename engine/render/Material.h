@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -26,11 +27,14 @@ struct MaterialTexture {
     Ref<Texture> texture;
     Vector2 scale{1.0f, 1.0f};
     Vector2 offset{0.0f, 0.0f};
+
+    static void Bind(RecordBuilder<MaterialTexture>& record);
 };
 
 class Material : public Asset {
     ENGINE_OBJECT(Material, Asset, "Engine.Material")
 public:
+    static void Bind(TypeBuilder<Material>& type);
     // The property names the Main accessors use.
     static constexpr std::string_view kMainTexture = "_MainTex";
     static constexpr std::string_view kMainColor = "_Color";

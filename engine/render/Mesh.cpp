@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -9,6 +11,31 @@
 namespace engine {
 
 Mesh* Mesh::Create() { return Asset::Create<Mesh>(); }
+
+void Mesh::Bind(TypeBuilder<Mesh>& type) {
+    type.Field("vertices", &Mesh::vertices_)
+        .Field("normals", &Mesh::normals_)
+        .Field("uv", &Mesh::uv_)
+        .Field("colors", &Mesh::colors_)
+        .Field("subMeshes", &Mesh::subMeshes_)
+        .AfterLoad(&Mesh::ValidateLoaded);
+}
+
+void Mesh::ValidateLoaded() {
+    std::vector<std::vector<std::uint32_t>> subMeshes = std::move(subMeshes_);
+    std::vector<Vector3> vertices = std::move(vertices_);
+    std::vector<Vector3> normals = std::move(normals_);
+    std::vector<Vector2> uv = std::move(uv_);
+    std::vector<Color> colors = std::move(colors_);
+    Clear();
+    SetVertices(std::move(vertices));
+    SetNormals(std::move(normals));
+    SetUV(std::move(uv));
+    SetColors(std::move(colors));
+    SetSubMeshCount(static_cast<int>(std::max<std::size_t>(subMeshes.size(), 1)));
+    for (std::size_t i = 0; i < subMeshes.size(); ++i) SetTriangles(std::move(subMeshes[i]), static_cast<int>(i), false);
+    RecalculateBounds();
+}
 
 void Mesh::Clear() {
     vertices_.clear();

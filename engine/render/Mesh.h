@@ -21,6 +21,7 @@ namespace engine {
 class Mesh : public Asset {
     ENGINE_OBJECT(Mesh, Asset, "Engine.Mesh")
 public:
+    static void Bind(TypeBuilder<Mesh>& type);
     // An empty mesh with one empty sub-mesh.
     Mesh() = default;
 
@@ -77,6 +78,8 @@ private:
     void SetAttribute(std::vector<T>& target, std::vector<T> values, const char* what);
     void CheckSubMesh(int subMesh) const;
     void Touch() { ++version_; }
+    // Loaded data gets the checks the setters make, then its bounds.
+    void ValidateLoaded();
 
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/core/Fields.h"
+
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -9,7 +11,14 @@ namespace engine {
 Sprite::Sprite(Ref<Texture> texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit,
                const Vector4& border)
     : texture_(texture), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit), border_(border) {
-    const Texture* target = texture.Get();
+    Validate();
+}
+
+void Sprite::Validate() {
+    const Texture* target = texture_.Get();
+    const Rect& rect = rect_;
+    const Vector4& border = border_;
+    const float pixelsPerUnit = pixelsPerUnit_;
     if (!target) throw std::invalid_argument("a sprite needs a texture");
     // Negated comparisons so that NaN fails them too.
     if (!(rect.width >= 0 && rect.height >= 0 && rect.x >= 0 && rect.y >= 0 && rect.XMax() <= target->Width() &&
@@ -25,6 +34,16 @@ Sprite::Sprite(Ref<Texture> texture, const Rect& rect, const Vector2& pivot, flo
         throw std::invalid_argument(fmt::format("sprite border (left {}, bottom {}, right {}, top {}) does not fit "
                                                 "its rect of {} x {}",
                                                 border.x, border.y, border.z, border.w, rect.width, rect.height));
+}
+
+void Sprite::Bind(TypeBuilder<Sprite>& type) {
+    // A loaded sprite passes the same checks as one made in code.
+    type.Field("texture", &Sprite::texture_)
+        .Field("rect", &Sprite::rect_)
+        .Field("pivot", &Sprite::pivot_)
+        .Field("pixelsPerUnit", &Sprite::pixelsPerUnit_)
+        .Field("border", &Sprite::border_)
+        .AfterLoad(&Sprite::Validate);
 }
 
 Sprite* Sprite::Create(Ref<Texture> texture, const Rect& rect, const Vector2& pivot, float pixelsPerUnit,

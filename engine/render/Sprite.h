@@ -15,6 +15,7 @@ namespace engine {
 class Sprite : public Asset {
     ENGINE_OBJECT(Sprite, Asset, "Engine.Sprite")
 public:
+    static void Bind(TypeBuilder<Sprite>& type);
     Sprite() = default;
     // A sprite of `rect` in `texture`; throws std::invalid_argument when the rect leaves the texture,
     // the border does not fit inside the rect, or pixelsPerUnit is not positive.
@@ -44,6 +45,8 @@ public:
     Vector2 Size() const { return rect_.Size() / pixelsPerUnit_; }
 
 private:
+    void Validate();
+
     Ref<Texture> texture_;
     Rect rect_;
     Vector2 pivot_{0.5f, 0.5f};

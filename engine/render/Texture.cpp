@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Fields.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -109,6 +111,17 @@ void Texture::SetWrapModeV(TextureWrapMode mode) {
 void Texture::SetMipmaps(bool enabled) {
     mipmaps_ = enabled;
     Touch();
+}
+
+void Texture::Bind(TypeBuilder<Texture>& type) {
+    RegisterEnum<FilterMode>(
+        {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
+    RegisterEnum<TextureWrapMode>(
+        {{"Repeat", TextureWrapMode::Repeat}, {"Clamp", TextureWrapMode::Clamp}, {"Mirror", TextureWrapMode::Mirror}});
+    type.Field("filterMode", &Texture::filterMode_)
+        .Field("wrapU", &Texture::wrapU_)
+        .Field("wrapV", &Texture::wrapV_)
+        .Field("mipmaps", &Texture::mipmaps_);
 }
 
 } // namespace engine

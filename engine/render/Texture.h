@@ -32,6 +32,8 @@ static_assert(sizeof(Color32) == 4, "texture pixels are uploaded as packed RGBA 
 class Texture : public Asset {
     ENGINE_OBJECT(Texture, Asset, "Engine.Texture")
 public:
+    // Authored settings only: the pixels come from the PNG file or from code.
+    static void Bind(TypeBuilder<Texture>& type);
     // An empty 0 x 0 texture.
     Texture() = default;
     // A width x height texture of transparent black; negative sizes throw std::invalid_argument.

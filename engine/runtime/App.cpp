@@ -1,6 +1,7 @@
 #include "engine/runtime/App.h"
 
 #include "engine/core/Asset.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +12,7 @@ App* current = nullptr;
 } // namespace
 
 App::App() : scheduler_(world_, clock_), previous_(current), previousClock_(&Time::Current()) {
+    RegisterEngineTypes();
     current = this;
     Time::Use(&clock_);
 }

@@ -1,10 +1,13 @@
 // Cost of raising an event on the bus: ten handlers on ten receivers, next to a plain loop that makes the
 // same ten member calls with no weak check and no snapshot, and to that loop with the weak check alone
-// (what holding receivers weakly costs by itself).
+// (what holding receivers weakly costs by itself), and to a Boost.Signals2 signal with the same ten
+// member calls connected, the usual library answer to the same problem.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include <boost/signals2/signal.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -100,5 +103,19 @@ void BM_PlainLoopTenWeakCallbacks(benchmark::State& state) {
     state.SetLabel("baseline:BM_PlainLoopTenCallbacks");
 }
 BENCHMARK(BM_PlainLoopTenWeakCallbacks);
+
+void BM_Signals2TenHandlers(benchmark::State& state) {
+    engine::App app;
+    boost::signals2::signal<void(EventArgs*)> signal;
+    for (Receiver* receiver : MakeReceivers())
+        signal.connect([receiver](EventArgs* args) { receiver->OnEvent(args); });
+    IntArgs args(1);
+    for (auto _ : state) {
+        signal(&args);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("baseline:BM_PlainLoopTenCallbacks");
+}
+BENCHMARK(BM_Signals2TenHandlers);
 
 } // namespace

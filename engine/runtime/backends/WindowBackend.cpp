@@ -1,105 +1,122 @@
 #include "engine/runtime/backends/WindowBackend.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include <algorithm>
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
+#include "engine/runtime/backends/SdlSurface.h"
 
 namespace engine {
 
 struct WindowBackend::Device {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    Uint64 lastCounter = 0;
-    int swapInterval = -2;  // none applied yet
+    explicit Device(App& app) : surface(app) {}
 
-    ~Device() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    VideoSubsystem video;  // outlives the surface
+    SdlSurface surface;
+    Uint64 lastCounter = 0;
+    Uint64 deadline = 0;  // when the next frame is due under the frame-rate target; 0: none yet
+    int swapInterval = -2;  // none applied yet
+    // Since the last frames-per-second line.
+    int frames = 0;
+    double elapsed = 0.0;
+    double work = 0.0;
 };
 
 WindowBackend::WindowBackend(App& app) : app_(app) {}
 
-WindowBackend::~WindowBackend() {
-    if (renderHook_) app_.RemoveHook(renderHook_);
-}
+WindowBackend::~WindowBackend() = default;
 
 bool WindowBackend::Open(const std::string& title, int width, int height) {
+    if (device_) {
+        error_ = "the window is open already";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;
     }
-    auto device = std::make_unique<Device>();
+    auto device = std::make_unique<Device>(app_);
     // With no display SDL falls back to drivers that show nothing; a window there is no window.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (driver == "offscreen" || driver == "dummy")) {
         error_ = "only SDL's \"" + driver + "\" video driver is available";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    device->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!device->window) {
-        error_ = std::string("cannot open a window: ") + SDL_GetError();
+    // Touch screens report fingers; the mouse is handled as a finger of its own, not made into touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!device->surface.Open(title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, error_))
         return false;
-    }
-    device->context = SDL_GL_CreateContext(device->window);
-    if (!device->context) {
-        error_ = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
-        return false;
-    }
+    device->lastCounter = SDL_GetPerformanceCounter();
     device_ = std::move(device);
-    device_->lastCounter = SDL_GetPerformanceCounter();
-    renderHook_ = app_.AddHook(FramePhase::Render, [this] {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(device_->window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    });
     return true;
+}
+
+void WindowBackend::SetClearColor(const Color& color) { app_.Subsystem<RenderSystem>().clearColor = color; }
+
+void WindowBackend::CaptureScreenshot(const std::string& path) { app_.Subsystem<RenderSystem>().CaptureScreenshot(path); }
+
+void WindowBackend::Pace() {
+    const int target = app_.TargetFrameRate();
+    if (device_->swapInterval != 0 || target <= 0) {
+        device_->deadline = 0;
+        return;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(target);
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Deadlines advance by whole periods, so the rate holds on average; after a long stall the
+    // schedule starts afresh rather than racing to catch up.
+    if (device_->deadline == 0 || now > device_->deadline + period) {
+        device_->deadline = now + period;
+        return;
+    }
+    while (now < device_->deadline) {
+        const double left = double(device_->deadline - now) / double(frequency);
+        // The system's sleep overshoots by up to a millisecond or so; the rest is waited out closely.
+        SDL_Delay(left > 0.002 ? static_cast<Uint32>((left - 0.001) * 1000.0) : 0);
+        now = SDL_GetPerformanceCounter();
+    }
+    device_->deadline += period;
+}
+
+void WindowBackend::Report(double frameSeconds, double workSeconds) {
+    Device& d = *device_;
+    ++d.frames;
+    d.elapsed += frameSeconds;
+    d.work += workSeconds;
+    if (reportInterval_ <= 0.0 || d.elapsed < reportInterval_) return;
+    Log::Info(fmt::format("{:.1f} frames per second ({:.1f} ms per frame, {:.1f} ms of it working)",
+                          d.frames / d.elapsed, 1000.0 * d.elapsed / d.frames, 1000.0 * d.work / d.frames));
+    d.frames = 0;
+    d.elapsed = 0.0;
+    d.work = 0.0;
 }
 
 bool WindowBackend::RunFrame() {
     if (!device_) return false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT) app_.Quit();
+    Device& d = *device_;
+    d.surface.PumpEvents();
     if (app_.QuitRequested()) return false;
 
     const int interval = app_.VSyncCount() > 0 ? 1 : 0;
-    if (interval != device_->swapInterval) {
+    if (interval != d.swapInterval) {
         SDL_GL_SetSwapInterval(interval);
-        device_->swapInterval = interval;
+        d.swapInterval = interval;
     }
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(device_->window, &w, &h);
-    if (w != app_.ScreenWidth() || h != app_.ScreenHeight()) app_.SetScreen(w, h);
+    d.surface.UpdateScreen();
+    Pace();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    // Without vertical sync the frame-rate target paces the loop; sleeping happens between frames.
-    if (interval == 0 && app_.TargetFrameRate() > 0) {
-        const double frame = 1.0 / app_.TargetFrameRate();
-        const double elapsed = double(now - device_->lastCounter) / double(frequency);
-        if (elapsed < frame) {
-            SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000.0));
-            now = SDL_GetPerformanceCounter();
-        }
-    }
-    const double delta = double(now - device_->lastCounter) / double(frequency);
-    device_->lastCounter = now;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double delta = double(start - d.lastCounter) / double(frequency);
+    d.lastCounter = start;
     app_.Frame(delta);
-    SDL_GL_SwapWindow(device_->window);
+    const double work = double(SDL_GetPerformanceCounter() - start) / double(frequency);
+    SDL_GL_SwapWindow(d.surface.Window());
+    Report(delta, work);
     return !app_.QuitRequested();
 }
 

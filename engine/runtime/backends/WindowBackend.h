@@ -1,6 +1,8 @@
 #pragma once
 // Window backend: a resizable, high-DPI aware SDL2 window with an OpenGL ES 3.0 context that drives
-// the app's frames in real time, honouring its frame-rate target and vertical-sync settings.
+// the app's frames in real time, honouring its frame-rate target and vertical-sync settings. The
+// mouse and real touch events become the app's touches; the frames per second go to the log every
+// few seconds.
 
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@ class App;
 class WindowBackend {
 public:
     explicit WindowBackend(App& app);
+    // Must run before the app is destroyed.
     ~WindowBackend();
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
@@ -28,16 +31,23 @@ public:
     // One frame: events, the app's frame, present. Returns false once the app should stop.
     bool RunFrame();
 
-    // The colour the frame is cleared to before anything is drawn.
-    void SetClearColor(const Color& color) { clearColor_ = color; }
+    // The colour the screen shows where no camera draws.
+    void SetClearColor(const Color& color);
+    // Writes the next frame to a PNG once it is drawn; a failure is logged.
+    void CaptureScreenshot(const std::string& path);
+    // Seconds between two frames-per-second lines in the log; 0 turns them off.
+    void SetFrameRateReportInterval(double seconds) { reportInterval_ = seconds; }
 
 private:
     struct Device;
+    // Waits until the next frame is due under the frame-rate target.
+    void Pace();
+    void Report(double frameSeconds, double workSeconds);
+
     App& app_;
     std::unique_ptr<Device> device_;
     std::string error_;
-    Color clearColor_{0.53f, 0.74f, 0.93f, 1.0f};
-    int renderHook_ = 0;
+    double reportInterval_ = 5.0;
 };
 
 } // namespace engine

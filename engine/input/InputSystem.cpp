@@ -1,0 +1,201 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+
+// Before anything else of the input step, so pointer delivery to the UI reads this frame's touches.
+constexpr int kInputStepOrder = -100;
+
+constexpr int kButtons = 3;
+
+bool Finished(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
+} // namespace
+
+InputSystem::InputSystem(App& app) : app_(app) {
+    hook_ = app_.AddHook(FramePhase::Input, [this] { Update(); }, kInputStepOrder);
+}
+
+InputSystem::~InputSystem() { app_.RemoveHook(hook_); }
+
+InputSystem& InputSystem::Current() { return App::Current().Subsystem<InputSystem>(); }
+
+void InputSystem::FingerDown(RawFinger finger, Vector2 position) {
+    if (std::find(down_.begin(), down_.end(), finger) == down_.end()) down_.push_back(finger);
+    queue_.push_back({EventKind::Down, finger, 0, position});
+}
+
+void InputSystem::FingerMove(RawFinger finger, Vector2 position) {
+    queue_.push_back({EventKind::Move, finger, 0, position});
+}
+
+void InputSystem::FingerUp(RawFinger finger, Vector2 position) {
+    std::erase(down_, finger);
+    queue_.push_back({EventKind::Up, finger, 0, position});
+}
+
+void InputSystem::FingerCancel(RawFinger finger) {
+    std::erase(down_, finger);
+    queue_.push_back({EventKind::Cancel, finger, 0, {}});
+}
+
+void InputSystem::CancelAll() {
+    const std::vector<RawFinger> down = down_;
+    for (RawFinger finger : down) FingerCancel(finger);
+}
+
+void InputSystem::MouseMove(Vector2 position) {
+    queue_.push_back({EventKind::MouseMove, kMouseFinger, 0, position});
+    if (mouseFingerDown_) FingerMove(kMouseFinger, position);
+}
+
+void InputSystem::MouseButton(int button, bool down, Vector2 position) {
+    if (button < 0 || button >= kButtons) return;
+    queue_.push_back({down ? EventKind::ButtonDown : EventKind::ButtonUp, kMouseFinger, button, position});
+    if (button != 0) return;
+    if (down && mouseActsAsTouch_ && !mouseFingerDown_) {
+        mouseFingerDown_ = true;
+        FingerDown(kMouseFinger, position);
+    } else if (!down && mouseFingerDown_) {
+        mouseFingerDown_ = false;
+        FingerUp(kMouseFinger, position);
+    }
+}
+
+int InputSystem::FindTouch(RawFinger raw) const {
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i].raw == raw) return static_cast<int>(i);
+    return -1;
+}
+
+int InputSystem::FreeFingerId() const {
+    for (int id = 0;; ++id) {
+        const bool taken =
+            std::any_of(touches_.begin(), touches_.end(), [id](const Touch& touch) { return touch.fingerId == id; });
+        if (!taken) return id;
+    }
+}
+
+bool InputSystem::Apply(const Event& event) {
+    switch (event.kind) {
+    case EventKind::MouseMove:
+        pointer_ = event.position;
+        return true;
+    case EventKind::ButtonDown:
+        held_ |= 1u << event.button;
+        pressed_ |= 1u << event.button;
+        pointer_ = event.position;
+        return true;
+    case EventKind::ButtonUp:
+        held_ &= ~(1u << event.button);
+        released_ |= 1u << event.button;
+        pointer_ = event.position;
+        return true;
+    default:
+        break;
+    }
+
+    const int found = FindTouch(event.finger);
+    const auto index = static_cast<std::size_t>(found);
+    if (event.kind == EventKind::Down) {
+        if (found >= 0) {
+            // The finger lifted earlier in this frame: its new press is next frame's.
+            if (Finished(touches_[index].phase)) return false;
+            touches_[index].position = event.position;  // a press whose release was lost
+        } else {
+            touches_.push_back({FreeFingerId(), event.position, Vector2::zero, TouchPhase::Began});
+            fingers_.push_back({event.finger, event.position, true});
+        }
+    } else {
+        if (found < 0 || Finished(touches_[index].phase)) return true;  // nothing is down for it
+        Touch& touch = touches_[index];
+        if (event.kind == EventKind::Move) {
+            touch.position = event.position;
+        } else {
+            // A touch that began in this frame is seen as Began first; its end waits a frame.
+            if (fingers_[index].beganThisFrame) return false;
+            if (event.kind == EventKind::Up) touch.position = event.position;
+            touch.phase = event.kind == EventKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        }
+    }
+    // On a touch screen the primary pointer is the first finger; the mouse moves it itself.
+    if (event.finger != kMouseFinger && FindTouch(event.finger) == 0) pointer_ = touches_.front().position;
+    return true;
+}
+
+void InputSystem::Update() {
+    for (std::size_t i = touches_.size(); i-- > 0;) {
+        if (Finished(touches_[i].phase)) {
+            touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            fingers_.erase(fingers_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        touches_[i].phase = TouchPhase::Stationary;
+        fingers_[i].previous = touches_[i].position;
+        fingers_[i].beganThisFrame = false;
+    }
+    pressed_ = 0;
+    released_ = 0;
+
+    std::vector<Event> waiting;
+    std::vector<RawFinger> held;  // fingers whose later events wait with the first that had to
+    for (const Event& event : queue_) {
+        const bool finger = event.kind == EventKind::Down || event.kind == EventKind::Move ||
+                            event.kind == EventKind::Up || event.kind == EventKind::Cancel;
+        if (finger && std::find(held.begin(), held.end(), event.finger) != held.end()) {
+            waiting.push_back(event);
+            continue;
+        }
+        if (!Apply(event)) {
+            held.push_back(event.finger);
+            waiting.push_back(event);
+        }
+    }
+    queue_.swap(waiting);
+
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        Touch& touch = touches_[i];
+        touch.deltaPosition = touch.position - fingers_[i].previous;
+        if (touch.phase == TouchPhase::Stationary && touch.deltaPosition != Vector2::zero)
+            touch.phase = TouchPhase::Moved;
+    }
+}
+
+bool InputSystem::ButtonHeld(int button) const {
+    return button >= 0 && button < kButtons && (held_ & (1u << button)) != 0;
+}
+
+bool InputSystem::ButtonPressed(int button) const {
+    return button >= 0 && button < kButtons && (pressed_ & (1u << button)) != 0;
+}
+
+bool InputSystem::ButtonReleased(int button) const {
+    return button >= 0 && button < kButtons && (released_ & (1u << button)) != 0;
+}
+
+int Input::TouchCount() { return static_cast<int>(InputSystem::Current().Touches().size()); }
+
+Touch Input::GetTouch(int index) {
+    const std::vector<Touch>& touches = InputSystem::Current().Touches();
+    if (index < 0 || index >= static_cast<int>(touches.size()))
+        throw std::out_of_range("Input::GetTouch: no touch at index " + std::to_string(index));
+    return touches[static_cast<std::size_t>(index)];
+}
+
+const std::vector<Touch>& Input::Touches() { return InputSystem::Current().Touches(); }
+
+Vector3 Input::MousePosition() {
+    const Vector2 pointer = InputSystem::Current().PointerPosition();
+    return {pointer.x, pointer.y, 0.0f};
+}
+
+bool Input::GetMouseButton(int button) { return InputSystem::Current().ButtonHeld(button); }
+bool Input::GetMouseButtonDown(int button) { return InputSystem::Current().ButtonPressed(button); }
+bool Input::GetMouseButtonUp(int button) { return InputSystem::Current().ButtonReleased(button); }
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// GlRenderer: the render device for OpenGL ES 3.0. It draws what each camera's RenderQueue holds
+// into the framebuffer that is current when it renders, keeping GPU copies of meshes and textures
+// that it uploads again when their Version() moves and frees once their asset is gone.
+//
+// Conventions are turned into GL's here and only here: the engine's left-handed camera space maps
+// onto GL's clip space by the projection, so a triangle whose corners run clockwise on screen is a
+// front face (GL_CW), and pixel rows count from the bottom as GL's do.
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/gl/GlProgram.h"
+
+namespace engine {
+
+class Camera;
+class Texture;
+
+class GlRenderer final : public RenderDevice {
+public:
+    // Needs a current OpenGL ES 3.0 context, which must stay current until it is destroyed.
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    RenderStats Render(RenderSystem& system, int width, int height) override;
+    Image ReadPixels(int width, int height) override;
+
+    // GPU copies held, for tests that check uploads and their release.
+    std::size_t MeshUploads() const { return meshes_.size(); }
+    std::size_t TextureUploads() const { return textures_.size(); }
+    // Frees the copies of assets that no longer exist; Render does it every so often by itself.
+    void CollectGarbage();
+
+private:
+    struct MeshBuffers {
+        ObjectId id;
+        std::uint64_t version = 0;
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, index count
+    };
+    struct TextureBuffer {
+        ObjectId id;
+        std::uint64_t version = 0;
+        GLuint texture = 0;
+    };
+    struct FrameConstants {
+        Vector3 direction;
+        Color color;
+        Color ambient;
+        float time;
+    };
+    struct State {
+        GLuint program = 0;
+        int blend = -1;
+        int depthTest = -1;
+        int depthWrite = -1;
+        int cull = -1;
+        int frontFace = -1;
+        const Material* material = nullptr;
+    };
+
+    void DrawCamera(const Camera& camera, RenderSystem& system, const FrameConstants& frame, RenderStats& stats);
+    void DrawBackground(const Camera& camera, RenderSystem& system, const FrameConstants& frame);
+    void DepthPrepass(const FrameConstants& frame, RenderStats& stats);
+    void DrawBatches(RenderSystem& system, const FrameConstants& frame, RenderStats& stats);
+    void DrawLines(RenderSystem& system, const FrameConstants& frame);
+    void Draw(const DrawBatch& batch, RenderStats& stats);
+    void UploadInstances(const std::vector<InstanceData>& instances);
+
+    // The shader's program; for one that fails to build, the missing-shader program, with `shader`
+    // turned to that one's description.
+    GlProgram* ProgramFor(const ShaderDesc*& shader);
+    void Use(GlProgram& program, const FrameConstants& frame);
+    void ApplyState(const ShaderDesc& shader, bool mirrored);
+    void BindMaterial(GlProgram& program, const Material& material, const ShaderDesc& shader);
+    const MeshBuffers& Upload(const Mesh& mesh);
+    GLuint Upload(const Texture& texture);
+    void EnsureDepthTarget(int width, int height);
+    void CheckErrors();
+
+    std::unordered_map<std::uint64_t, MeshBuffers> meshes_;
+    std::unordered_map<std::uint64_t, TextureBuffer> textures_;
+    std::unordered_map<const ShaderDesc*, std::unique_ptr<GlProgram>> programs_;  // none: failed to build
+    unsigned shaderGeneration_ = 0;
+    RenderQueue queue_;
+    State state_;
+    unsigned pass_ = 0;
+    std::int64_t frames_ = 0;
+    GLint target_ = 0;  // the framebuffer being drawn into
+    CameraView view_;
+    GLuint instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    GLuint backgroundInstance_ = 0;
+    GLuint lineVao_ = 0;
+    GLuint lineBuffer_ = 0;
+    GLuint white_ = 0;
+    GLuint depthFramebuffer_ = 0;
+    GLuint depthTexture_ = 0;
+    int depthWidth_ = 0;
+    int depthHeight_ = 0;
+    bool depthReady_ = false;  // the depth texture holds this camera's scene
+    bool reportedError_ = false;
+};
+
+} // namespace engine

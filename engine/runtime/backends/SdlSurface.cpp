@@ -1,0 +1,135 @@
+#include "engine/runtime/backends/SdlSurface.h"
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/runtime/App.h"
+
+namespace engine {
+namespace {
+
+int MouseButtonIndex(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+SdlSurface::~SdlSurface() {
+    if (rendererAttached_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        app_.Subsystem<RenderSystem>().SetDevice(nullptr);
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlSurface::Open(const std::string& title, int width, int height, Uint32 flags, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | flags);
+    if (!window_) {
+        error = std::string("cannot open a window with OpenGL ES: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return false;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos) {
+        error = std::string("the context is not OpenGL ES 3 but ") + (version ? version : "unknown");
+        return false;
+    }
+    app_.Subsystem<InputSystem>();
+    app_.Subsystem<RenderSystem>().SetDevice(std::make_unique<GlRenderer>());
+    rendererAttached_ = true;
+    UpdateScreen();
+    return true;
+}
+
+void SdlSurface::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void SdlSurface::UpdateScreen() {
+    int width = 0, height = 0;
+    DrawableSize(width, height);
+    if (width != app_.ScreenWidth() || height != app_.ScreenHeight()) app_.SetScreen(width, height);
+}
+
+void SdlSurface::ToPixels(float x, float y, float& px, float& py) const {
+    int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    DrawableSize(width, height);
+    const float sx = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
+    const float sy = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
+    px = x * sx;
+    py = static_cast<float>(height) - y * sy;
+}
+
+void SdlSurface::Deliver(const SDL_Event& event, InputSystem& input) {
+    float x = 0.0f, y = 0.0f;
+    switch (event.type) {
+    case SDL_QUIT: app_.Quit(); break;
+    case SDL_WINDOWEVENT:
+        // A finger held while the window loses focus would never be seen to lift.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // made up from a finger, which counts already
+        ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), x, y);
+        input.MouseMove({x, y});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = MouseButtonIndex(event.button.button);
+        if (button < 0) break;
+        ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y), x, y);
+        input.MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN, {x, y});
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // made up from the mouse
+        int width = 0, height = 0;
+        DrawableSize(width, height);
+        x = event.tfinger.x * static_cast<float>(width);
+        y = (1.0f - event.tfinger.y) * static_cast<float>(height);
+        const auto finger = static_cast<InputSystem::RawFinger>(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN)
+            input.FingerDown(finger, {x, y});
+        else if (event.type == SDL_FINGERMOTION)
+            input.FingerMove(finger, {x, y});
+        else
+            input.FingerUp(finger, {x, y});
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlSurface::PumpEvents() {
+    InputSystem& input = app_.Subsystem<InputSystem>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Deliver(event, input);
+}
+
+} // namespace engine

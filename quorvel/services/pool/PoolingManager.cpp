@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 
 namespace Quorvel::Managers {
@@ -45,6 +46,31 @@ void PoolingManager::Initialize(Events::EventManager& bus) {
 
 SceneObject* PoolingManager::GetObjectById(PoolID poolId, const Vector3& position, const Quaternion& rotation) {
     return Fetch(poolId, position, rotation, nullptr);
+}
+
+SceneObject* PoolingManager::GetParticleById(PoolID poolId, const Vector3& position, const Vector3& targetScale,
+                                            const Transform* parentInfo) {
+    SceneObject* object = GetObjectById(poolId, position, Quaternion::identity);
+    if (!object) return nullptr;
+    object->GetTransform().SetLocalScale(targetScale);
+    if (parentInfo) object->GetTransform().SetParent(parentInfo->GetParent(), true);
+    auto* effect = object->GetComponent<engine::ParticleSystem>();
+    if (!effect) {
+        const std::string* pool = Pool::PoolIDName(poolId);
+        throw engine::MissingReference("PoolingManager: " + object->GetName() + " of the " +
+                                       (pool ? *pool : std::to_string(static_cast<int>(poolId))) +
+                                       " pool has no particle effect");
+    }
+    effect->Play();
+    return object;
+}
+
+SceneObject* PoolingManager::GetParticleById(PoolID poolId, const Transform& referance) {
+    return GetParticleById(poolId, referance.GetPosition(), Vector3::one, nullptr);
+}
+
+SceneObject* PoolingManager::GetParticleById(PoolID poolId, const Transform& referance, const Vector3& targetScale) {
+    return GetParticleById(poolId, referance.GetPosition(), targetScale, nullptr);
 }
 
 SceneObject* PoolingManager::GetObjectById(PoolID poolId) {

@@ -60,6 +60,18 @@ public:
     engine::SceneObject* GetObjectById(PoolID poolId, const engine::Vector3& position, const engine::Quaternion& rotation,
                                        const engine::Vector3& targetScale);
 
+    // The particle fetch: the core fetch at `position` with identity rotation, its local scale set to
+    // `targetScale`, moved under `parentInfo`'s parent (world placement kept) when one is given, and its
+    // particle effect started. None as the core fetch; an object without a particle effect throws
+    // engine::MissingReference.
+    engine::SceneObject* GetParticleById(PoolID poolId, const engine::Vector3& position,
+                                         const engine::Vector3& targetScale, const engine::Transform* parentInfo);
+    // At `referance`'s world position, scale (1, 1, 1), no parent.
+    engine::SceneObject* GetParticleById(PoolID poolId, const engine::Transform& referance);
+    // The same with the given scale.
+    engine::SceneObject* GetParticleById(PoolID poolId, const engine::Transform& referance,
+                                         const engine::Vector3& targetScale);
+
     // Moves the object under poolParent, keeping its world placement, and queues it in the pool of its
     // PoolElement; it stays active. An object without a PoolElement throws engine::MissingReference.
     void GoBackToPool(engine::SceneObject& poolObject);

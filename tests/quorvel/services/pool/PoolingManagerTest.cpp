@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
@@ -297,3 +298,56 @@ TEST_F(PoolTest, ADestroyedElementIsLogged) {
 }
 
 } // namespace pool_tests
+
+namespace pool_tests_particles {
+
+using namespace Quorvel::Managers;
+
+class ParticlePoolTest : public scene_tests::TempAssets {
+protected:
+    ParticlePoolTest() {
+        engine::RegisterType<Pool::PoolElement>();
+        engine::RegisterType<Pool::PoolingData>();
+        Write("Pool/Burst.template", R"({"object": {"name": "Burst", "components": [
+                {"type": "Quorvel.Managers.Pool.PoolElement"}, {"type": "Engine.ParticleSystem"}]}})");
+        Write("Pool/Plain.template", R"({"object": {"name": "Plain", "components": [
+                {"type": "Quorvel.Managers.Pool.PoolElement"}]}})");
+        Write("Pool/Data.asset", R"({"type": "Quorvel.Managers.Pool.PoolingData", "fields": {"poolObjects": [
+            {"objectTemplate": {"asset": "Pool/Burst.template"}, "poolName": "Currency", "objectCount": 1},
+            {"objectTemplate": {"asset": "Pool/Plain.template"}, "poolName": "CurrencyDropElement", "objectCount": 1}]}})");
+        bus.Initialize();
+        poolRoot = engine::SceneObject::Create("Pools");
+        manager = engine::SceneObject::Create("Managers")->AddComponent<PoolingManager>();
+        manager->poolParent = &poolRoot->GetTransform();
+        manager->poolingData = engine::Resources::Load<Pool::PoolingData>("Pool/Data.asset");
+        manager->Initialize(bus);
+    }
+    Events::EventManager bus;
+    engine::SceneObject* poolRoot = nullptr;
+    PoolingManager* manager = nullptr;
+};
+
+TEST_F(ParticlePoolTest, AParticleFetchPlacesScalesReparentsAndPlays) {
+    engine::SceneObject* holder = engine::SceneObject::Create("Holder");
+    engine::SceneObject* reference = engine::SceneObject::Create("Reference", holder->GetTransform());
+    reference->GetTransform().SetPosition({3, 1, 0});
+
+    engine::SceneObject* burst =
+        manager->GetParticleById(PoolID::Currency, {1, 2, 3}, {2, 2, 2}, &reference->GetTransform());
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->GetComponent<engine::ParticleSystem>()->IsPlaying());
+    EXPECT_EQ(burst->GetTransform().GetParent(), &holder->GetTransform()) << "under the reference's parent";
+    EXPECT_LT(engine::Vector3::Distance(burst->GetTransform().GetPosition(), {1, 2, 3}), 1e-4f);
+    EXPECT_LT(engine::Vector3::Distance(burst->GetTransform().GetLossyScale(), {2, 2, 2}), 1e-4f);
+
+    manager->GoBackToPool(PoolID::Currency, *burst);
+    engine::SceneObject* again = manager->GetParticleById(PoolID::Currency, reference->GetTransform());
+    EXPECT_EQ(again, burst);
+    EXPECT_LT(engine::Vector3::Distance(again->GetTransform().GetPosition(), {3, 1, 0}), 1e-4f);
+    EXPECT_EQ(again->GetTransform().GetLocalScale(), engine::Vector3::one);
+
+    EXPECT_THROW(manager->GetParticleById(PoolID::CurrencyDropElement, reference->GetTransform()),
+                 engine::MissingReference);
+}
+
+} // namespace pool_tests_particles

@@ -62,9 +62,11 @@ Tween Tween::Scale(Transform& target, float scale, float duration) {
     return Scale(target, Vector3{scale, scale, scale}, duration);
 }
 
-Tween Tween::PunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity) {
+Tween Tween::MakePunch(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity,
+                      bool scale) {
     TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::PunchScale, target, duration);
+    const Tween tween =
+        manager.MakeOn(scale ? TweenManager::Kind::PunchScale : TweenManager::Kind::PunchPosition, target, duration);
     if (manager.Resolve(tween)) {
         TweenManager::Detail& detail = manager.details_[tween.slot_];
         detail.punch = punch;
@@ -74,16 +76,12 @@ Tween Tween::PunchScale(Transform& target, const Vector3& punch, float duration,
     return tween;
 }
 
+Tween Tween::PunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity) {
+    return MakePunch(target, punch, duration, vibrato, elasticity, true);
+}
+
 Tween Tween::PunchPosition(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::PunchPosition, target, duration);
-    if (manager.Resolve(tween)) {
-        TweenManager::Detail& detail = manager.details_[tween.slot_];
-        detail.punch = punch;
-        detail.vibrato = vibrato;
-        detail.elasticity = Mathf::Clamp01(elasticity);
-    }
-    return tween;
+    return MakePunch(target, punch, duration, vibrato, elasticity, false);
 }
 
 Tween Tween::Jump(Transform& target, const Vector3& end, float jumpPower, int numJumps, float duration) {

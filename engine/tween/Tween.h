@@ -99,6 +99,9 @@ private:
     friend class TweenManager;
     friend class Sequence;
     Tween(std::uint32_t slot, std::uint64_t serial) : slot_(slot), serial_(serial) {}
+    // Both punches: of the local scale, or of the local position.
+    static Tween MakePunch(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity,
+                           bool scale);
     // Runs `edit` on the live tween's storage; nothing for a stale handle.
     template <class F>
     Tween& Edit(F&& edit);

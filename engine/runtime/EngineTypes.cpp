@@ -1,6 +1,9 @@
 #include "engine/runtime/EngineTypes.h"
 
 #include "engine/core/Transform.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -27,6 +30,12 @@ void RegisterEngineTypes() {
     RegisterType<MeshRenderer>();
     RegisterType<ParticleSystem>();
     RegisterType<ShadowDisc>();
+    RegisterType<Rigidbody>();
+    RegisterType<BoxCollider>();
+    RegisterType<SphereCollider>();
+    RegisterType<CapsuleCollider>();
+    RegisterType<MeshCollider>();
+    RegisterType<CharacterController>();
     RegisterTextureFiles();
 }
 

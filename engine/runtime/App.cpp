@@ -36,7 +36,7 @@ App* App::TryCurrent() { return current; }
 
 int App::AddHook(FramePhase phase, std::function<void()> step, int order) {
     const int id = nextHookId_++;
-    Hook hook{id, phase, order, std::move(step)};
+    Hook hook{id, phase, order, std::make_shared<const std::function<void()>>(std::move(step))};
     auto at = std::upper_bound(hooks_.begin(), hooks_.end(), hook, [](const Hook& a, const Hook& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
@@ -49,11 +49,13 @@ void App::RemoveHook(int id) {
 }
 
 void App::RunHooks(FramePhase phase) {
-    // A step may add or remove steps; the ones of this phase as they were at its start run.
-    std::vector<std::function<void()>> steps;
+    // A step may add or remove steps; the ones of this phase as they were at its start run. The list is
+    // shared handles in a kept buffer, so a frame copies no callables and allocates nothing.
+    running_.clear();
     for (const Hook& hook : hooks_)
-        if (hook.phase == phase) steps.push_back(hook.step);
-    for (const auto& step : steps) Guarded("Frame step", nullptr, step);
+        if (hook.phase == phase) running_.push_back(hook.step);
+    for (const auto& step : running_) Guarded("Frame step", nullptr, *step);
+    running_.clear();
 }
 
 void App::Frame(double unscaledDelta) {

@@ -86,7 +86,7 @@ private:
         int id;
         FramePhase phase;
         int order;
-        std::function<void()> step;
+        std::shared_ptr<const std::function<void()>> step;
     };
     void RunHooks(FramePhase phase);
 
@@ -94,6 +94,7 @@ private:
     Clock clock_;
     Scheduler scheduler_;
     std::vector<Hook> hooks_;
+    std::vector<std::shared_ptr<const std::function<void()>>> running_;  // reused by every phase
     int nextHookId_ = 1;
     bool quitRequested_ = false;
     bool shutDown_ = false;

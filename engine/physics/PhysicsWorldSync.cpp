@@ -1,0 +1,116 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Where the collider's shape sits among its body's compound children, or -1.
+int ChildIndex(const BodyRec& rec, const ColliderRec& solid) {
+    for (int i = 0; i < rec.compound->getNumChildShapes(); ++i)
+        if (rec.compound->getChildShape(i) == solid.shape.get()) return i;
+    return -1;
+}
+
+} // namespace
+
+// Transforms to the simulation ----------------------------------------------------------------
+
+void PhysicsWorld::Impl::PlaceBody(BodyRec& rec, bool teleport) {
+    const Transform& transform = rec.rigidbody->GetTransform();
+    rec.seen = transform.LocalToWorldMatrix();
+    rec.placed = true;
+    btRigidBody& body = *rec.body;
+    const btTransform pose = BodyPose(rec);
+    body.setWorldTransform(pose);
+    // A kinematic body keeps its previous pose, so the step sees how fast it moved.
+    if (teleport || !rec.kinematic) body.setInterpolationWorldTransform(pose);
+    if (!rec.kinematic) body.activate(true);
+    if (rec.inWorld) world.updateSingleAabb(&body);
+}
+
+void PhysicsWorld::Impl::Place(ColliderRec& rec) {
+    rec.seen = rec.collider->GetTransform().LocalToWorldMatrix();
+    const bool first = !rec.placed;
+    rec.placed = true;
+    if (!rec.object) return;
+    const btTransform pose = ColliderPose(rec);
+    rec.object->setWorldTransform(pose);
+    if (first || !rec.character) rec.object->setInterpolationWorldTransform(pose);
+    if (rec.inWorld) world.updateSingleAabb(rec.object.get());
+}
+
+void PhysicsWorld::Impl::CheckScale(ColliderRec& rec) {
+    if (ScaleFor(rec) != rec.scale) {
+        rec.shapeDirty = true;
+        shapesDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::CheckMesh(ColliderRec& rec) {
+    if (!rec.mesh) return;
+    const Mesh* mesh = static_cast<const MeshCollider*>(rec.collider)->GetMesh();
+    const ObjectId id = mesh ? mesh->Id() : ObjectId{};
+    if (id != rec.meshId || (mesh && mesh->Version() != rec.meshVersion)) {
+        rec.shapeDirty = true;
+        shapesDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::Pull(bool dynamic) {
+    for (BodyRec* rec : writeOrder) {
+        if (!rec->kinematic && !dynamic) continue;
+        const Transform& transform = rec->rigidbody->GetTransform();
+        if (!rec->placed || transform.LocalToWorldMatrix() != rec->seen) PlaceBody(*rec, false);
+        const SceneObject& owner = rec->rigidbody->GetSceneObject();
+        for (std::size_t i = 0; i < rec->solids.size(); ++i) {
+            ColliderRec& solid = *rec->solids[i];
+            const Transform& at = solid.collider->GetTransform();
+            if (solid.placed && at.LocalToWorldMatrix() == solid.seen) continue;
+            solid.seen = at.LocalToWorldMatrix();
+            solid.placed = true;
+            CheckScale(solid);
+            if (&solid.collider->GetSceneObject() == &owner || !rec->compound || solid.shapeDirty) continue;
+            const int child = ChildIndex(*rec, solid);
+            if (child < 0) continue;
+            rec->compound->updateChildTransform(child, BodyPose(*rec).inverse() * ColliderPose(solid), true);
+            if (rec->inWorld) world.updateSingleAabb(rec->body.get());
+        }
+    }
+    for (auto& owned : colliders) {
+        ColliderRec& rec = *owned;
+        CheckMesh(rec);
+        if (!rec.object) continue;
+        if (rec.placed && rec.collider->GetTransform().LocalToWorldMatrix() == rec.seen) continue;
+        Place(rec);
+        CheckScale(rec);
+    }
+    Bind();
+}
+
+void PhysicsWorld::Impl::Prepare() {
+    Bind();
+    Pull(true);
+}
+
+// The simulation to transforms ----------------------------------------------------------------
+
+void PhysicsWorld::Impl::WriteBack() {
+    std::vector<BodyRec*> written;
+    for (BodyRec* rec : writeOrder) {
+        if (rec->kinematic || !rec->inWorld || !rec->body->isActive()) continue;
+        const btTransform& pose = rec->body->getWorldTransform();
+        rec->rigidbody->GetTransform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        written.push_back(rec);
+    }
+    // Read back once every body is written, so a body under another one sees its final place.
+    for (BodyRec* rec : written) {
+        rec->seen = rec->rigidbody->GetTransform().LocalToWorldMatrix();
+        for (ColliderRec* solid : rec->solids) solid->seen = solid->collider->GetTransform().LocalToWorldMatrix();
+    }
+}
+
+} // namespace engine

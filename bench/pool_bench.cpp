@@ -5,56 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(alignment);
-    if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align)) return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -104,7 +61,7 @@ struct Pools {
 };
 
 void CountAllocations(benchmark::State& state, long before) {
-    const long made = allocations.load(std::memory_order_relaxed) - before;
+    const long made = bench::HeapAllocations() - before;
     state.counters["allocs_per_iter"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
     state.counters["allocs_total"] = benchmark::Counter(static_cast<double>(made));
@@ -113,7 +70,7 @@ void CountAllocations(benchmark::State& state, long before) {
 void BM_PoolFetchAndGoBackOnDisable(benchmark::State& state) {
     Pools pools;
     const engine::Vector3 position(1, 2, 3);
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         engine::SceneObject* object = pools.manager->GetObjectById(PoolID::Currency, position);
         object->SetActive(false);
@@ -127,7 +84,7 @@ BENCHMARK(BM_PoolFetchAndGoBackOnDisable);
 void BM_PoolFetchAndExplicitReturn(benchmark::State& state) {
     Pools pools;
     const engine::Vector3 position(1, 2, 3);
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         engine::SceneObject* object = pools.manager->GetObjectById(PoolID::CurrencyText, position);
         pools.manager->GoBackToPool(PoolID::CurrencyText, *object);
@@ -142,7 +99,7 @@ BENCHMARK(BM_PoolFetchAndExplicitReturn);
 void BM_PoolFetchAndReturnStayingActive(benchmark::State& state) {
     Pools pools;
     const engine::Vector3 position(1, 2, 3);
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         engine::SceneObject* object = pools.manager->GetObjectById(PoolID::CurrencyText, position);
         pools.manager->GoBackToPool(*object->GetComponent<PoolElement>());
@@ -157,7 +114,7 @@ void BM_CloneAndDestroy(benchmark::State& state) {
     Pools pools;
     engine::World& world = pools.app.GetWorld();
     engine::Transform& parent = *pools.manager->poolParent.Get();
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         engine::SceneObject* object = world.Clone(*pools.icon, &parent);
         object->SetActive(true);

@@ -10,11 +10,13 @@
 //     enum class PoolID { Coin, Gem };
 //     engine::RegisterEnum<PoolID>({{"Coin", PoolID::Coin}, {"Gem", PoolID::Gem}});
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -104,6 +106,7 @@ struct ValueType {
     const EnumInfo* enumInfo = nullptr;
     std::int64_t (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, std::int64_t) = nullptr;
+    std::int64_t enumLow = 0, enumHigh = 0;  // the range of the underlying integer, for enums without names
     // List and Array
     const ValueType* element = nullptr;
     std::size_t (*count)(const void*) = nullptr;
@@ -259,6 +262,11 @@ const ValueType& ValueTypeOf() {
             type.enumInfo = &EnumTable<T>();
             type.getEnum = [](const void* value) { return static_cast<std::int64_t>(*static_cast<const T*>(value)); };
             type.setEnum = [](void* value, std::int64_t number) { *static_cast<T*>(value) = static_cast<T>(number); };
+            using Underlying = std::underlying_type_t<T>;
+            type.enumLow = static_cast<std::int64_t>(std::numeric_limits<Underlying>::min());
+            type.enumHigh = static_cast<std::int64_t>(
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(std::numeric_limits<Underlying>::max()),
+                                        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
             return type;
         } else if constexpr (detail::IsRef<T>::value) {
             using Target = typename detail::IsRef<T>::Target;

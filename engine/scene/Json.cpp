@@ -1,6 +1,8 @@
 #include "engine/scene/Json.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -8,13 +10,62 @@
 
 namespace engine {
 
-Json ParseJson(std::string_view text, std::string_view file) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+namespace {
+
+// Builds the document as the parser reads it, keeping the path to the place being read so that a
+// nesting too deep or a number too large is reported where it stands.
+class DocumentReader {
+public:
+    explicit DocumentReader(Json& root) : root_(root) {}
+
+    bool null() { return Put(Json()); }
+    bool boolean(bool value) { return Put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string&) { return Put(Json(value)); }
+    bool string(std::string& value) { return Put(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(std::string& key) {
+        key_ = std::move(key);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() { return Close(); }
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        byte_ = position;
+        if (error.id == 406) {
+            overflow_ = Excerpt(token);
+            place_ = Place();
+        } else {
+            // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+            detail_ = error.what();
+            const std::size_t colon = detail_.find(": ", detail_.find("parse error"));
+            if (colon != std::string::npos) detail_ = detail_.substr(colon + 2);
+            // The parser quotes what it read of the bad token, which may be a whole long string.
+            if (const std::size_t quoted = detail_.find("last read: '"); quoted != std::string::npos) {
+                const std::size_t from = quoted + 12;
+                const std::size_t to = detail_.rfind('\'');
+                if (to != std::string::npos && to > from)
+                    detail_ = detail_.substr(0, from) + Excerpt(std::string_view(detail_).substr(from, to - from)) +
+                              detail_.substr(to);
+            }
+        }
+        return false;
+    }
+
+    [[noreturn]] void Fail(std::string_view text, std::string_view file) const {
+        if (tooDeep_)
+            throw LoadError(fmt::format("{}: {}: nested deeper than {} arrays and objects", file, place_,
+                                        kMaxJsonDepth));
+        if (!overflow_.empty() && !place_.empty())
+            throw LoadError(fmt::format("{}: {}: {} is out of the range of a number", file, place_, overflow_));
         // The parser counts bytes; files are read by people in lines and columns.
         std::size_t line = 1, column = 1;
-        const std::size_t end = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+        const std::size_t end = std::min<std::size_t>(byte_ > 0 ? byte_ - 1 : 0, text.size());
         for (std::size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
                 ++line;
@@ -23,11 +74,74 @@ Json ParseJson(std::string_view text, std::string_view file) {
                 ++column;
             }
         }
-        std::string detail = error.what();
-        const std::size_t colon = detail.find(": ", detail.find("parse error"));
-        if (colon != std::string::npos) detail = detail.substr(colon + 2);
-        throw LoadError(fmt::format("{}: line {}, column {}: malformed JSON: {}", file, line, column, detail));
+        if (!overflow_.empty())
+            throw LoadError(
+                fmt::format("{}: line {}, column {}: {} is out of the range of a number", file, line, column, overflow_));
+        throw LoadError(fmt::format("{}: line {}, column {}: malformed JSON: {}", file, line, column, detail_));
     }
+
+private:
+    Json* Slot() {
+        if (open_.empty()) return &root_;
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(Json());
+            return &parent.back();
+        }
+        return &parent[key_];
+    }
+    bool Put(Json value) {
+        *Slot() = std::move(value);
+        return true;
+    }
+    bool Open(Json container) {
+        if (open_.size() >= kMaxJsonDepth) {
+            tooDeep_ = true;
+            place_ = Place();
+            return false;
+        }
+        Json* slot = Slot();
+        *slot = std::move(container);
+        open_.push_back(slot);
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    // "objects[1].fields.speed": the place the next value goes.
+    std::string Place() const {
+        std::string path;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Json& container = *open_[i];
+            const bool last = i + 1 == open_.size();
+            if (container.is_array()) {
+                path += fmt::format("[{}]", last ? container.size() : container.size() - 1);
+            } else {
+                const std::string& key = last ? key_ : (--container.end()).key();
+                if (!path.empty()) path += '.';
+                path += key;
+            }
+        }
+        return path;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;  // the arrays and objects being read; each holds the next as its last member
+    std::string key_;
+    std::size_t byte_ = 0;
+    bool tooDeep_ = false;
+    std::string overflow_, place_, detail_;
+};
+
+} // namespace
+
+Json ParseJson(std::string_view text, std::string_view file) {
+    Json document;
+    DocumentReader reader(document);
+    if (!Json::sax_parse(text.begin(), text.end(), &reader)) reader.Fail(text, file);
+    return document;
 }
 
 Json FloatJson(float value) { return std::strtod(fmt::format("{}", value).c_str(), nullptr); }
@@ -95,6 +209,14 @@ std::string DumpJson(const Json& value) {
     return out;
 }
 
+std::string Excerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    // Cut before a UTF-8 continuation byte, never inside a character.
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return fmt::format("{}... ({} bytes)", text.substr(0, end), text.size());
+}
+
 std::string DescribeJson(const Json& value) {
     switch (value.type()) {
     case Json::value_t::null: return "null";
@@ -102,8 +224,10 @@ std::string DescribeJson(const Json& value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "an integer " + value.dump();
     case Json::value_t::number_float: return "a number " + value.dump();
-    case Json::value_t::string: return "a string " + value.dump();
-    case Json::value_t::array: return "an array";
+    case Json::value_t::string: return "a string " + Excerpt(value.dump(), 60);
+    case Json::value_t::array:
+        return value.empty() ? "an empty array"
+                             : fmt::format("an array of {} element{}", value.size(), value.size() == 1 ? "" : "s");
     case Json::value_t::object: return "an object";
     default: return "a value";
     }

@@ -119,9 +119,9 @@ public:
         }
         for (const PendingOverrides& pending : overrides_) ApplyOverrides(pending);
         for (const auto& [component, path] : loaded_) AfterLoad(*component, path);
-        for (const auto& [root, path] : placed_)
-            Walk(*root, [&](SceneObject& object) {
-                for (const auto& component : object.Components()) AfterLoad(*component, path);
+        for (const auto& placed : placed_)
+            Walk(*placed.first, [&](SceneObject& object) {
+                for (const auto& component : object.Components()) AfterLoad(*component, placed.second);
             });
     }
 
@@ -517,6 +517,13 @@ void ReadAssetDocument(const Json& document, Asset& asset, const std::string& fi
 
 namespace {
 
+// A transform is written as its object: a file gives the transform no id of its own, and a reference
+// to an object where a transform is wanted reads back as that object's transform.
+const Object& Written(const Object& target) {
+    if (const auto* transform = dynamic_cast<const Transform*>(&target)) return transform->GetSceneObject();
+    return target;
+}
+
 bool Within(const Object& target, const SceneObject* root, const Scene* scene) {
     const SceneObject* object = dynamic_cast<const SceneObject*>(&target);
     if (!object)
@@ -568,7 +575,7 @@ public:
                                 *field->type,
                                 field->Address(static_cast<const void*>(static_cast<const Object*>(component.get()))),
                                 [&](Object& target) {
-                                    if (Within(target, root_, scene_)) referenced.insert(&target);
+                                    if (Within(target, root_, scene_)) referenced.insert(&Written(target));
                                 });
             });
         std::int64_t next = 1;
@@ -585,7 +592,8 @@ public:
         return Description(object, context_, false);
     }
 
-    Json Reference(const Object& target) {
+    Json Reference(const Object& referenced) {
+        const Object& target = Written(referenced);
         auto it = ids_.find(&target);
         if (it != ids_.end()) return Json{{"ref", it->second}};
         if (const std::string* path = Resources::PathOf(target)) return Json{{"asset", *path}};

@@ -69,10 +69,10 @@ std::int64_t ReadInteger(const Json& json, std::int64_t low, std::int64_t high, 
     return value;
 }
 
-// Reads an array of exactly `count` numbers.
+// Reads an array of exactly N numbers; `what` names the form ("[x, y, z]") and the count is added.
 template <std::size_t N>
 std::array<float, N> ReadFloats(const Json& json, const ReadContext& context, std::string& path, const char* what) {
-    if (!json.is_array() || json.size() != N) Expected(context, path, what, json);
+    if (!json.is_array() || json.size() != N) Expected(context, path, fmt::format("{} ({} numbers)", what, N), json);
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         PathScope at(path, i);
@@ -83,7 +83,7 @@ std::array<float, N> ReadFloats(const Json& json, const ReadContext& context, st
 
 template <std::size_t N>
 std::array<int, N> ReadInts(const Json& json, const ReadContext& context, std::string& path, const char* what) {
-    if (!json.is_array() || json.size() != N) Expected(context, path, what, json);
+    if (!json.is_array() || json.size() != N) Expected(context, path, fmt::format("{} ({} integers)", what, N), json);
     std::array<int, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         PathScope at(path, i);
@@ -226,8 +226,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
     case ValueKind::Enum: {
         const EnumInfo& names = *type.enumInfo;
         if (names.values.empty()) {
-            type.setEnum(value, ReadInteger(json, std::numeric_limits<std::int64_t>::min(),
-                                            std::numeric_limits<std::int64_t>::max(), context, path));
+            type.setEnum(value, ReadInteger(json, type.enumLow, type.enumHigh, context, path));
             return;
         }
         std::int64_t number = 0;
@@ -255,17 +254,17 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
         return;
     }
     case ValueKind::Vector2Int: {
-        const auto v = ReadInts<2>(json, context, path, "an array of integers [x, y]");
+        const auto v = ReadInts<2>(json, context, path, "an array [x, y]");
         *static_cast<Vector2Int*>(value) = {v[0], v[1]};
         return;
     }
     case ValueKind::Vector3Int: {
-        const auto v = ReadInts<3>(json, context, path, "an array of integers [x, y, z]");
+        const auto v = ReadInts<3>(json, context, path, "an array [x, y, z]");
         *static_cast<Vector3Int*>(value) = {v[0], v[1], v[2]};
         return;
     }
     case ValueKind::Quaternion: {
-        const auto v = ReadFloats<3>(json, context, path, "Euler angles [x, y, z] in degrees");
+        const auto v = ReadFloats<3>(json, context, path, "Euler angles in degrees [x, y, z]");
         *static_cast<Quaternion*>(value) = Quaternion::Euler(v[0], v[1], v[2]);
         return;
     }
@@ -277,7 +276,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
             return;
         }
         if (!json.is_array() || (json.size() != 3 && json.size() != 4))
-            Expected(context, path, "a colour [r, g, b, a]", json);
+            Expected(context, path, "a colour [r, g, b] or [r, g, b, a]", json);
         Color color;
         for (std::size_t i = 0; i < json.size(); ++i) {
             PathScope at(path, i);

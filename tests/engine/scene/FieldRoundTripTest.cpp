@@ -40,6 +40,7 @@ void Fill(Everything& e, SceneObject& target, Everything& other, Settings& setti
     e.object = &target;
     e.other = &other;
     e.settings = &settings;
+    e.anchor = &target.GetTransform();
     e.onDone.Add(other, "Hit");
     e.onDone.Add(other, "Add", 3);
     e.onDone.Add(other, "Name", std::string("done"));
@@ -122,6 +123,7 @@ TEST_F(FieldRoundTrip, EveryFieldKindSurvivesSaveAndLoadWithReferencesIntoTheNew
     EXPECT_EQ(copy->entries[0].target.Get(), &newTarget);
     EXPECT_EQ(copy->entries[1].target.Get(), nullptr);
     EXPECT_EQ(copy->single.target.Get(), &newOther);
+    EXPECT_EQ(copy->anchor.Get(), &newTarget.GetTransform());
     EXPECT_EQ(copy->onDone.Entries()[0].target.Get(), newOther.GetComponent<Everything>());
     EXPECT_EQ(copy->checks, 1) << "checked once its fields were read";
 

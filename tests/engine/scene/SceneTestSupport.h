@@ -80,6 +80,7 @@ public:
     Ref<SceneObject> object;
     Ref<Everything> other;
     Ref<Settings> settings;
+    Ref<Transform> anchor;
     CallbackList onDone;
     std::map<std::string, Color> colors;
     std::vector<std::uint32_t> indices;
@@ -126,6 +127,7 @@ public:
             .Field("object", &Everything::object)
             .Field("other", &Everything::other)
             .Field("settings", &Everything::settings)
+            .Field("anchor", &Everything::anchor)
             .Field("onDone", &Everything::onDone)
             .Field("colors", &Everything::colors)
             .Field("indices", &Everything::indices)

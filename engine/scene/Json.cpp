@@ -59,8 +59,8 @@ public:
 
     [[noreturn]] void Fail(std::string_view text, std::string_view file) const {
         if (tooDeep_)
-            throw LoadError(fmt::format("{}: {}: nested deeper than {} arrays and objects", file, place_,
-                                        kMaxJsonDepth));
+            throw LoadError(fmt::format("{}: {}: nested deeper than {} arrays and objects", file,
+                                        Excerpt(place_, 120), kMaxJsonDepth));
         if (!overflow_.empty() && !place_.empty())
             throw LoadError(fmt::format("{}: {}: {} is out of the range of a number", file, place_, overflow_));
         // The parser counts bytes; files are read by people in lines and columns.

@@ -58,8 +58,9 @@ void GameManager::LevelSuccess(Events::EventArgs*) {
     if (!renew) return;
 
     Scene::LevelList renewed = CreateLevelList();
-    const std::size_t tutorials = std::min<std::size_t>(static_cast<std::size_t>(std::max(tutorialLevelCount, 0)),
-                                                        renewed.levels.size());
+    // A tutorial count that takes every level would store an order no level can be chosen from.
+    std::size_t tutorials = static_cast<std::size_t>(std::max(tutorialLevelCount, 0));
+    if (tutorials >= renewed.levels.size()) tutorials = 0;
     renewed.levels.erase(renewed.levels.begin(), renewed.levels.begin() + static_cast<std::ptrdiff_t>(tutorials));
     if (shuffle) Extensions::ListExtension::Shuffle(renewed.levels);
     engine::Prefs::SetString("LevelList", renewed.ToJson());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/AssetFiles.h"
 #include "engine/scene/Json.h"
 
 namespace Quorvel::Managers::Scene {
@@ -17,20 +18,27 @@ std::string LevelList::ToJson() const {
 }
 
 bool LevelList::TryParse(std::string_view text, LevelList& list, std::string& error) {
-    const engine::Json document = engine::Json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "it is not valid JSON";
+    engine::Json document;
+    try {
+        document = engine::ParseJson(text, "LevelList");
+    } catch (const engine::LoadError& bad) {
+        // "LevelList: line 1, column 3: malformed JSON: ..."
+        const std::string_view what = bad.what();
+        error = "it is not valid JSON: " + std::string(what.substr(what.find(": ") + 2));
         return false;
     }
     if (!document.is_object() || !document.contains("levels") || !document["levels"].is_array()) {
         error = "it has no \"levels\" array";
         return false;
     }
+    const engine::Json& entries = document["levels"];
     std::vector<std::int32_t> levels;
-    for (const engine::Json& entry : document["levels"]) {
+    levels.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const engine::Json& entry = entries[i];
         if (!entry.is_number_integer() || entry.get<std::int64_t>() < 0 ||
             entry.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-            error = "its entry " + entry.dump() + " is not a level index";
+            error = "its entry " + std::to_string(i) + " is not a level index but " + engine::DescribeJson(entry);
             return false;
         }
         levels.push_back(entry.get<std::int32_t>());

@@ -1,5 +1,9 @@
 #include "quorvel/core/level/LevelManager.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -60,9 +64,19 @@ void LevelManager::Initialize() {
         } else {
             levelList = std::move(stored);
             const std::int32_t count = LevelCount();
-            if (levelType != LevelTypes::None && static_cast<std::int32_t>(levelList.levels.size()) != count &&
-                levelId < count)
+            const bool outOfRange = std::any_of(levelList.levels.begin(), levelList.levels.end(),
+                                                [count](std::int32_t entry) { return entry >= count; });
+            if (count > 0 && (levelList.levels.empty() || outOfRange)) {
+                // No level could be chosen from it, or it names levels this build no longer has.
+                engine::Log::Warning(fmt::format(
+                    "LevelManager: the stored \"LevelList\" is unusable ({} for {} levels); the first-pass order is "
+                    "rebuilt",
+                    levelList.levels.empty() ? "it is empty" : "it names a level past the last", count));
                 CreateLevelList();
+            } else if (levelType != LevelTypes::None && static_cast<std::int32_t>(levelList.levels.size()) != count &&
+                       levelId < count) {
+                CreateLevelList();
+            }
         }
     } else {
         engine::Log::Info("Create level List");
@@ -145,8 +159,19 @@ void LevelManager::TemplateLoaded() {
     RaiseLevelLoaded(false);
 }
 
+std::int32_t LevelManager::TutorialLevelCount() const {
+    const std::int32_t count = LevelCount();
+    if (loopStartIndex >= 0 && (loopStartIndex < count || count == 0)) return loopStartIndex;
+    // Leaving out every level would leave the loop passes nothing to play.
+    const std::string* file = engine::Resources::PathOf(*this);
+    engine::Log::Error(fmt::format("{}: loopStartIndex {} is not from 0 to below the {} levels; the loop passes play "
+                                   "every level",
+                                   file ? *file : GetName(), loopStartIndex, count));
+    return 0;
+}
+
 void LevelManager::RaiseLevelLoaded(bool sceneMode) {
-    Events::LevelLoadedArgs args(loopStartIndex, LevelCount(), isRandomAfterFinish, sceneMode,
+    Events::LevelLoadedArgs args(TutorialLevelCount(), LevelCount(), isRandomAfterFinish, sceneMode,
                                  useManagerSceneLightingSettings);
     Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
 }

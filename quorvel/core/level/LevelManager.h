@@ -71,6 +71,8 @@ public:
 
 private:
     std::int32_t LevelCount() const;
+    // loopStartIndex, or 0 with an error naming the asset when it would leave no level to loop over.
+    std::int32_t TutorialLevelCount() const;
     void SceneLoaded();
     void TemplateLoaded();
     void RaiseLevelLoaded(bool sceneMode);

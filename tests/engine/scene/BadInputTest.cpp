@@ -90,11 +90,8 @@ const std::vector<BadInput>& Cases() {
         {"nesting past the reader's depth",
          {},
          Component(R"({"numbers": )" + std::string(1000, '[') + std::string(1000, ']') + "}"),
-         kField + "numbers" + [] {
-             std::string inner;
-             for (int i = 0; i < 994; ++i) inner += "[0]";
-             return inner;
-         }() + ": nested deeper than 1000 arrays and objects"},
+         kFailed + "objects[1].components[0].fields.numbers[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
+                   "[0][0][0][0][0][0][0]... (3021 bytes): nested deeper than 1000 arrays and objects"},
         {"array of the wrong size",
          {},
          Component(R"({"triple": [1, 2]})"),

@@ -162,4 +162,59 @@ TEST_F(LevelRoad, AnEmptyPlayOrderLogsAnErrorAndLoadsNothing) {
     EXPECT_THAT(game.SceneNames(), ElementsAre("ManagerScene"));
 }
 
+TEST(LevelRoadStoredOrder, AnUnusableStoredOrderIsRebuiltWithAShortWarningAndTheLevelStillLoads) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string huge = R"({"levels":[0,")" + std::string(5'000'000, 'x') + R"("]})";
+    const struct {
+        const char* what;
+        std::string stored;
+        const char* why;
+    } cases[] = {
+        {"nested 100,000 deep", deep, "nested deeper than"},
+        {"nested inside the order", R"({"levels":)" + deep + "}", "nested deeper than"},
+        {"a 5 MB entry", huge, "its entry 1 is not a level index"},
+        {"empty", R"({"levels":[]})", "it is empty"},
+        {"naming a level past the last", R"({"levels":[1,7]})", "it names a level past the last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        GameHarness game;
+        game.Settings().controllerType = ControllerType::None;
+        Prefs::SetInt("Level", 5);
+        Prefs::SetString("LevelList", c.stored);
+        game.Boot();
+
+        ASSERT_TRUE(game.RunUntilRaised("LevelStart(5)"));
+        const std::vector<std::string> warnings = log.Texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], testing::HasSubstr("the stored \"LevelList\" is unusable"));
+        EXPECT_THAT(warnings[0], testing::HasSubstr(c.why));
+        EXPECT_LT(warnings[0].size(), 400u) << "a bad value is quoted short";
+        EXPECT_EQ(Prefs::GetString("LevelList"), R"({"levels":[0,1,2]})");
+        EXPECT_THAT(game.SceneNames(), Contains("Level3")) << "5 mod 3 levels";
+    }
+}
+
+TEST_F(LevelRoad, ALoopStartPastTheLevelCountIsAnErrorNamingTheAssetAndTheLoopStillPlays) {
+    const engine::FieldInfo* field = game.Levels().GetType().FindField("loopStartIndex");
+    ASSERT_NE(field, nullptr);
+    std::int32_t& loopStart =
+        *static_cast<std::int32_t*>(field->Address(static_cast<void*>(static_cast<engine::Object*>(&game.Levels()))));
+    const std::int32_t authored = loopStart;
+    loopStart = 3;
+    Prefs::SetInt("Level", 2);
+    Boot(ControllerType::None);
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(2)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "data/LevelManager.asset: loopStartIndex 3 is not from 0 to below"));
+
+    // The win at the end of the first pass renews the order; it must still hold levels.
+    EventRunner::LevelSuccess();
+    EventRunner::LevelFinish();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(3)"));
+    EXPECT_NE(Prefs::GetString("LevelList"), R"({"levels":[]})");
+    EXPECT_EQ(game.events->Count("LevelLoaded"), 2);
+    loopStart = authored;
+}
+
 } // namespace

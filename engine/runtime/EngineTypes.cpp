@@ -1,5 +1,8 @@
 #include "engine/runtime/EngineTypes.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -37,6 +40,11 @@ void RegisterEngineTypes() {
     RegisterType<MeshCollider>();
     RegisterType<CharacterController>();
     RegisterTextureFiles();
+    RegisterType<AudioClip>();
+    RegisterType<AudioMixer>();
+    RegisterType<AudioSource>();
+    RegisterMixerParameterTargets();
+    RegisterAudioFiles();
 }
 
 } // namespace engine

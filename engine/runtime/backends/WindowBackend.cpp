@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/backends/AudioDevice.h"
+#include "engine/backends/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
@@ -51,6 +53,10 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
         return false;
     device->lastCounter = SDL_GetPerformanceCounter();
     device_ = std::move(device);
+    // A window without sound is still a game: the slot stays silent and says why.
+    std::string audioError;
+    if (!app_.Subsystem<AudioDeviceSlot>().Use(std::make_unique<SdlAudioDevice>(), audioError))
+        Log::Warning("No sound: " + audioError);
     return true;
 }
 

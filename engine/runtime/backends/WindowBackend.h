@@ -2,7 +2,7 @@
 // Window backend: a resizable, high-DPI aware SDL2 window with an OpenGL ES 3.0 context that drives
 // the app's frames in real time, honouring its frame-rate target and vertical-sync settings. The
 // mouse and real touch events become the app's touches; the frames per second go to the log every
-// few seconds.
+// few seconds. The app's sound plays through SDL's audio device, or is silent when there is none.
 
 #include <memory>
 #include <string>

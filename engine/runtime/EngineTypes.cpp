@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/path/PathComponent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,6 +40,7 @@ void RegisterEngineTypes() {
     RegisterType<CapsuleCollider>();
     RegisterType<MeshCollider>();
     RegisterType<CharacterController>();
+    RegisterType<PathComponent>();
     RegisterTextureFiles();
     RegisterType<AudioClip>();
     RegisterType<AudioMixer>();

@@ -17,6 +17,11 @@
 #include "quorvel/services/pool/PoolElement.h"
 #include "quorvel/services/pool/PoolingData.h"
 #include "quorvel/services/pool/PoolingManager.h"
+#include "quorvel/pathgen/AutoPathGenerator.h"
+#include "quorvel/pathgen/AutoZigZagPathGenerator.h"
+#include "quorvel/pathgen/MultiplePathGenerator.h"
+#include "quorvel/pathgen/RoadMeshCreator.h"
+#include "quorvel/util/Triangulator.h"
 
 namespace Quorvel {
 
@@ -39,6 +44,13 @@ void RegisterFrameworkTypes() {
     engine::RegisterType<PoolingManager>();
     engine::RegisterType<Pool::PoolingData>();
     engine::RegisterType<Pool::PoolElement>();
+    engine::RegisterType<::RoadMeshCreator>();
+    engine::RegisterType<::AutoPathGenerator>();
+    engine::RegisterType<::AutoZigZagPathGenerator>();
+    engine::RegisterType<::MultiplePathGenerator>();
+    engine::RegisterType<::MiddlePartAnchors>();
+    engine::RegisterType<Utility::Triangulator::PointGizmoHandler>();
+    engine::RegisterType<Utility::Triangulator::PolygonTester>();
 }
 
 } // namespace Quorvel

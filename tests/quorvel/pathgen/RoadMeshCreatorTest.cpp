@@ -1,0 +1,167 @@
+// The road mesh: counts and layout of its vertices and triangles, closed loops, the surface kept
+// level or following the banking, and what a rebuild reuses.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/runtime/App.h"
+#include "math/MathTestUtil.h"
+#include "quorvel/pathgen/RoadMeshCreator.h"
+
+namespace {
+
+using namespace engine;
+using mathtest::Near;
+
+class RoadMeshCreatorTest : public testing::Test {
+protected:
+    RoadMeshCreator& Road(BezierPath path, float maxAngleError = 1.0f) {
+        SceneObject& track = *SceneObject::Create("Track");
+        auto& component = *track.AddComponent<PathComponent>();
+        component.SetMaxAngleError(maxAngleError);
+        component.SetBezierPath(std::move(path));
+        auto& road = *track.AddComponent<RoadMeshCreator>();
+        road.thickness = 2.0f;
+        return road;
+    }
+    App app;
+};
+
+// Anchors that climb while they turn, so the twist-free frame banks the road.
+BezierPath ClimbingTurn() {
+    std::vector<Vector3> anchors;
+    for (int i = 0; i <= 6; ++i) {
+        const float a = static_cast<float>(i) * 0.4f;
+        anchors.emplace_back(20.0f * std::sin(a), static_cast<float>(i) * 3.0f, 20.0f * std::cos(a));
+    }
+    BezierPath path(anchors);
+    path.SetGlobalNormalsAngle(90.0f);
+    return path;
+}
+
+TEST_F(RoadMeshCreatorTest, StraightOpenPathCountsAndSurfaceWidth) {
+    std::vector<Vector3> anchors;
+    for (int i = 0; i < 4; ++i) anchors.emplace_back(0, 0, 10.0f * static_cast<float>(i));
+    RoadMeshCreator& road = Road(BezierPath(anchors));
+    road.roadWidth = -6.0f;
+    road.TriggerUpdate();
+
+    const int n = road.path().NumPoints();
+    ASSERT_EQ(n, 4);
+    const Mesh& mesh = *road.mesh;
+    EXPECT_EQ(mesh.VertexCount(), 8 * n);
+    EXPECT_EQ(mesh.SubMeshCount(), 3);
+    EXPECT_EQ(mesh.GetTriangles(0).size(), std::size_t(6 * (n - 1)));
+    EXPECT_EQ(mesh.GetTriangles(1).size(), std::size_t(6 * (n - 1)));
+    EXPECT_EQ(mesh.GetTriangles(2).size(), std::size_t(12 * (n - 1)));
+    const std::vector<Vector3>& v = mesh.GetVertices();
+    EXPECT_NEAR(Vector3::Distance(v[0], v[1]), 12.0f, 1e-4f);
+    EXPECT_TRUE(Near(v[8], Vector3(-6, 0, 10), 1e-4f));
+    EXPECT_TRUE(Near(v[10], Vector3(-6, -2, 10), 1e-4f));
+    EXPECT_EQ(mesh.GetUV()[9], Vector2(1, road.path().GetTime(1)));
+    // The top faces up: its first triangle runs clockwise seen from above.
+    const std::vector<std::uint32_t>& top = mesh.GetTriangles(0);
+    const Vector3 face = Vector3::Cross(v[top[1]] - v[top[0]], v[top[2]] - v[top[0]]);
+    EXPECT_GT(face.y, 0.0f);
+    EXPECT_EQ(mesh.GetNormals()[0], Vector3::up);
+    EXPECT_EQ(mesh.GetNormals()[5], Vector3::right);
+}
+
+TEST_F(RoadMeshCreatorTest, AClosedLoopAddsTheQuadBackToTheStart) {
+    BezierPath square({Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, 0)}, true);
+    square.SetAutoControlLength(0.0f);
+    RoadMeshCreator& road = Road(square);
+    road.TriggerUpdate();
+    const std::vector<std::uint32_t>& top = road.mesh->GetTriangles(0);
+    ASSERT_EQ(top.size(), 6u * 4u);
+    const std::vector<std::uint32_t> last(top.end() - 6, top.end());
+    EXPECT_EQ(last, (std::vector<std::uint32_t>{24, 0, 25, 25, 0, 1}));
+}
+
+TEST_F(RoadMeshCreatorTest, AFlattenedSurfaceStaysLevelAndFullWidthOnABankedSlope) {
+    RoadMeshCreator& road = Road(ClimbingTurn());
+    road.roadWidth = 4.0f;
+    road.TriggerUpdate();
+    const VertexPath& path = road.path();
+    const auto maxTilt = [&] {
+        float tilt = 0.0f;
+        const std::vector<Vector3>& v = road.mesh->GetVertices();
+        for (int i = 0; i < path.NumPoints(); ++i) {
+            const Vector3 point = path.GetPoint(i);
+            const Vector3 a = v[static_cast<std::size_t>(8 * i)];
+            const Vector3 b = v[static_cast<std::size_t>(8 * i + 1)];
+            EXPECT_NEAR(Vector3::Distance(a, point), 4.0f, 1e-3f) << i;
+            EXPECT_NEAR(Vector3::Distance(b, point), 4.0f, 1e-3f) << i;
+            tilt = std::fmax(tilt, std::fabs(Vector3::Dot(a - point, path.Up())));
+        }
+        return tilt;
+    };
+    EXPECT_GT(maxTilt(), 0.1f) << "the twist-free frame banks this road";
+    road.flattenSurface = true;
+    road.TriggerUpdate();
+    EXPECT_LT(maxTilt(), 1e-4f);
+}
+
+TEST_F(RoadMeshCreatorTest, RebuildsReuseTheHolderAndMeshAndKeepOneCollider) {
+    RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
+    SceneObject& track = road.GetSceneObject();
+    track.GetTransform().SetPosition(Vector3(3, 0, 0));
+    road.TriggerUpdate();
+    SceneObject* holder = road.meshHolder.Get();
+    Mesh* mesh = road.mesh.Get();
+    ASSERT_TRUE(holder && mesh);
+    EXPECT_EQ(holder->GetName(), "Road Mesh Holder");
+    EXPECT_EQ(holder->GetTransform().GetParent(), &track.GetTransform());
+    EXPECT_EQ(holder->GetTransform().GetPosition(), Vector3::zero);
+
+    // The path component announces the change; two rebuilds within one frame.
+    track.GetComponent<PathComponent>()->SetBezierPath(BezierPath({Vector3::zero, Vector3(0, 0, 20)}));
+    road.TriggerUpdate();
+    app.Frame(1.0 / 60.0);
+    EXPECT_EQ(road.meshHolder.Get(), holder);
+    EXPECT_EQ(road.mesh.Get(), mesh);
+    EXPECT_EQ(track.GetTransform().ChildCount(), 1);
+    std::vector<MeshCollider*> colliders;
+    holder->GetComponents(colliders);
+    ASSERT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(colliders[0]->GetMesh(), mesh);
+    EXPECT_FALSE(colliders[0]->IsConvex());
+    EXPECT_TRUE(Near(mesh->GetVertices()[8], Vector3(0, 0, 20), 6.0f + 1e-3f));
+}
+
+TEST_F(RoadMeshCreatorTest, MaterialsAndTilingAreSetOnlyWithBothMaterials) {
+    RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
+    Material& surface = *Material::Create("Lit");
+    Material& underside = *Material::Create("Lit");
+    road.roadMaterial = &surface;
+    road.TriggerUpdate();
+    EXPECT_EQ(road.meshRenderer->MaterialCount(), 0);
+    road.undersideMaterial = &underside;
+    road.textureTilingy = 100.0f;
+    road.TriggerUpdate();
+    const std::vector<Material*> shared = road.meshRenderer->GetSharedMaterials();
+    ASSERT_EQ(shared.size(), 3u);
+    EXPECT_EQ(shared[1], &underside);
+    EXPECT_EQ(road.meshRenderer->DrawnMaterial(0)->GetMainTextureScale(), Vector2(1, 100));
+    EXPECT_EQ(surface.GetMainTextureScale(), Vector2(1, 1)) << "the shared material is not retiled";
+}
+
+TEST_F(RoadMeshCreatorTest, WithoutAPathComponentTheMeshIsNotTouchedAndBadSettingsAreNamed) {
+    auto& bare = *SceneObject::Create("Bare")->AddComponent<RoadMeshCreator>();
+    bare.TriggerUpdate();
+    EXPECT_FALSE(bare.meshHolder);
+    RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
+    road.thickness = 900.0f;
+    try {
+        road.TriggerUpdate();
+        ADD_FAILURE() << "a thickness of 900 was accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("thickness"), std::string::npos) << error.what();
+    }
+}
+
+} // namespace

@@ -8,7 +8,8 @@
 // turn within each iteration so the machine's load weighs on both alike; "allocs_per_step", our heap
 // allocations per step over the last 100 steps, when the heap has settled ("stock_allocs_per_step"
 // the same for the stock world); "added", what the step adds to the library's share of it (0.1 is
-// 10 %). Build with -DBR_BENCH=ON.
+// 10 %); "awake" and "fallen", the bodies still moving at the end and those that went through the
+// ground ("stock_awake", "stock_fallen" in the stock world). Build with -DBR_BENCH=ON.
 
 #include <benchmark/benchmark.h>
 
@@ -76,12 +77,18 @@ engine::Vector3 BodyPosition(int i) {
 
 bool IsBall(int i) { return i % 2 != 0; }
 
-// The mean step of a run, and the heap allocations per step over its last steps.
+// The mean step of a run, the heap allocations per step over its last steps, and how many bodies
+// are still awake at its end and have fallen through the ground.
 struct Run {
     double seconds = 0;
     double simulationSeconds = 0;
     double allocationsPerStep = 0;
+    int awake = 0;
+    int fallen = 0;
 };
+
+// Below this a body has gone through the ground, whose lowest point is at -0.15.
+constexpr float kFallen = -0.5f;
 
 // Steps a fresh scene of our engine. The first step, which also builds every shape and body, is
 // left out.
@@ -119,6 +126,10 @@ Run OurWorld() {
         run.simulationSeconds += physics.LastStep().simulationSeconds / kSteps;
     }
     run.allocationsPerStep = static_cast<double>(allocations) / kSettledSteps;
+    for (engine::Rigidbody* body : app.GetWorld().FindObjectsOfType<engine::Rigidbody>()) {
+        if (!body->IsSleeping()) ++run.awake;
+        if (body->GetTransform().GetPosition().y < kFallen) ++run.fallen;
+    }
     return run;
 }
 
@@ -190,6 +201,10 @@ public:
         }
         run.simulationSeconds = run.seconds;
         run.allocationsPerStep = static_cast<double>(allocations) / kSettledSteps;
+        for (const auto& body : bodies_) {
+            if (body->isActive()) ++run.awake;
+            if (body->getWorldTransform().getOrigin().y() < kFallen) ++run.fallen;
+        }
         return run;
     }
 
@@ -235,6 +250,7 @@ void CountLibraryAllocations() {
 void BM_PhysicsStep500Bodies20Triggers(benchmark::State& state) {
     CountLibraryAllocations();
     double ours = 0, stock = 0, added = 0, allocations = 0, stockAllocations = 0;
+    double awake = 0, stockAwake = 0, fallen = 0, stockFallen = 0;
     int round = 0;
     for (auto _ : state) {
         // The order alternates, so neither world always runs on a warmer machine.
@@ -252,12 +268,20 @@ void BM_PhysicsStep500Bodies20Triggers(benchmark::State& state) {
         added += (mine.seconds - mine.simulationSeconds) / mine.simulationSeconds;
         allocations += mine.allocationsPerStep;
         stockAllocations += theirs.allocationsPerStep;
+        awake += mine.awake;
+        stockAwake += theirs.awake;
+        fallen += mine.fallen;
+        stockFallen += theirs.fallen;
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["vs_stock"] = ours / stock;
     state.counters["added"] = added / iterations;
     state.counters["allocs_per_step"] = allocations / iterations;
     state.counters["stock_allocs_per_step"] = stockAllocations / iterations;
+    state.counters["awake"] = awake / iterations;
+    state.counters["stock_awake"] = stockAwake / iterations;
+    state.counters["fallen"] = fallen / iterations;
+    state.counters["stock_fallen"] = stockFallen / iterations;
     state.SetLabel("baseline:BM_StockWorldStep500Bodies20Triggers/iterations:5/manual_time");
 }
 BENCHMARK(BM_PhysicsStep500Bodies20Triggers)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);

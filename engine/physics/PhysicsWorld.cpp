@@ -257,6 +257,8 @@ void PhysicsWorld::Impl::Bind() {
             }
             if (role != rec.role || (role == Role::Solid && body != rec.body)) {
                 Detach(rec);
+                // A trigger's shape is built without the faces a solid one has.
+                if ((role == Role::Trigger) != (rec.role == Role::Trigger)) rec.shapeDirty = true;
                 rec.role = role;
                 rec.body = body;
                 Attach(rec);
@@ -294,8 +296,8 @@ void PhysicsWorld::Impl::Step(float seconds) {
     const Clock::time_point simulated = Clock::now();
     WriteBack();
     Pull(false);
-    const std::vector<Change> changes = UpdateContacts();
-    Deliver(changes);
+    UpdateContacts();
+    Deliver();
     stats.simulationSeconds = std::chrono::duration<double>(simulated - simulation).count();
     stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     stats.contacts = static_cast<int>(contacts.size());

@@ -179,6 +179,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;         // in creation order
     std::vector<BodyRec*> writeOrder;                     // parents before children
     std::vector<Contact> contacts;                        // sorted
+    // Kept from step to step so that a step in steady state allocates nothing.
+    std::vector<Contact> next;                // the trigger contacts in place after this step
+    std::vector<ColliderRec*> found;          // what one trigger touches
+    std::vector<Change> changes;              // this step's, in the order they are told
+    std::vector<BodyRec*> written;            // the bodies written back
+    std::vector<Ref<Component>> listeners;    // the components told of one change
     bool attachmentsDirty = false;
     bool shapesDirty = false;
     bool delivering = false;
@@ -240,10 +246,12 @@ struct PhysicsWorld::Impl {
     void WriteBack();
 
     // Triggers (PhysicsWorldTriggers.cpp)
-    std::vector<Change> UpdateContacts();
+    // Finds the trigger contacts in place now and the changes since the last step.
+    void UpdateContacts();
     bool Current(const Change& change) const;
     void Notify(Collider& self, const Ref<Collider>& other, bool enter);
-    void Deliver(const std::vector<Change>& changes);
+    // Tells the changes, ended ones first.
+    void Deliver();
 
     // Queries (PhysicsWorldQueries.cpp)
     bool HitsTriggers(QueryTriggers triggers) const;

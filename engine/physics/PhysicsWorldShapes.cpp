@@ -20,6 +20,12 @@ void EnableSweeps(btRigidBody& body) {
     body.setCcdSweptSphereRadius(thickness * 0.4f);
 }
 
+// Solid boxes and hulls carry their faces and edges, so that resting on one another gives every
+// corner of the touching faces at once. A trigger only needs to know whether it overlaps, which the
+// general convex test tells without them, and without the buffers the face clipping allocates for
+// every query.
+bool Polyhedral(const ColliderRec& rec) { return rec.role != Role::Trigger; }
+
 } // namespace
 
 btVector3 physics_detail::InertiaOf(const btCollisionShape& shape, btScalar mass) {
@@ -43,7 +49,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         const float smallest = std::min({half.x, half.y, half.z});
         if (shape->getMargin() > smallest * 0.5f) shape->setMargin(smallest * 0.5f);
-        shape->initializePolyhedralFeatures();
+        if (Polyhedral(rec)) shape->initializePolyhedralFeatures();
         return shape;
     }
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
@@ -76,7 +82,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
         for (const Vector3& vertex : vertices) hull->addPoint(ToBt(Vector3::Scale(vertex, scale)), false);
         hull->recalcLocalAabb();
         hull->setMargin(0.01f);
-        hull->initializePolyhedralFeatures();
+        if (Polyhedral(rec)) hull->initializePolyhedralFeatures();
         return hull;
     }
     auto data = std::make_unique<MeshData>();

@@ -99,7 +99,7 @@ void PhysicsWorld::Impl::Prepare() {
 // The simulation to transforms ----------------------------------------------------------------
 
 void PhysicsWorld::Impl::WriteBack() {
-    std::vector<BodyRec*> written;
+    written.clear();
     for (BodyRec* rec : writeOrder) {
         if (rec->kinematic || !rec->inWorld || !rec->body->isActive()) continue;
         const btTransform& pose = rec->body->getWorldTransform();

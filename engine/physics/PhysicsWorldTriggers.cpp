@@ -1,7 +1,5 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
-#include <iterator>
-
 #include "engine/core/World.h"
 
 namespace engine {
@@ -46,9 +44,8 @@ bool Counts(const ColliderRec& trigger, const ColliderRec& other) {
 
 } // namespace
 
-auto PhysicsWorld::Impl::UpdateContacts() -> std::vector<Change> {
-    std::vector<Contact> next;
-    std::vector<ColliderRec*> found;
+void PhysicsWorld::Impl::UpdateContacts() {
+    next.clear();
     for (auto& owned : colliders) {
         ColliderRec& trigger = *owned;
         if (trigger.role != Role::Trigger || !trigger.inWorld || Leaving(trigger)) continue;
@@ -62,21 +59,25 @@ auto PhysicsWorld::Impl::UpdateContacts() -> std::vector<Change> {
     std::sort(next.begin(), next.end());
     next.erase(std::unique(next.begin(), next.end()), next.end());
 
-    std::vector<Change> changes;
-    std::vector<Contact> ended;
-    std::set_difference(contacts.begin(), contacts.end(), next.begin(), next.end(), std::back_inserter(ended));
-    for (const Contact& contact : ended) {
+    changes.clear();
+    // What one sorted list holds and the other does not, in order.
+    const auto only = [](const std::vector<Contact>& in, const std::vector<Contact>& other, auto&& take) {
+        auto at = other.begin();
+        for (const Contact& contact : in) {
+            while (at != other.end() && *at < contact) ++at;
+            if (at == other.end() || contact < *at) take(contact);
+        }
+    };
+    only(contacts, next, [this](const Contact& contact) {
         ColliderRec* a = FindBySerial(colliders, contact.a);
         ColliderRec* b = FindBySerial(colliders, contact.b);
         if (a && b && !Leaving(*a) && !Leaving(*b)) changes.push_back({false, contact, a->collider, b->collider});
-    }
-    std::vector<Contact> began;
-    std::set_difference(next.begin(), next.end(), contacts.begin(), contacts.end(), std::back_inserter(began));
-    for (const Contact& contact : began)
+    });
+    only(next, contacts, [this](const Contact& contact) {
         changes.push_back({true, contact, FindBySerial(colliders, contact.a)->collider,
                            FindBySerial(colliders, contact.b)->collider});
-    contacts = std::move(next);
-    return changes;
+    });
+    contacts.swap(next);
 }
 
 bool PhysicsWorld::Impl::Current(const Change& change) const {
@@ -87,9 +88,10 @@ bool PhysicsWorld::Impl::Current(const Change& change) const {
 }
 
 void PhysicsWorld::Impl::Notify(Collider& self, const Ref<Collider>& other, bool enter) {
-    std::vector<Ref<Component>> components;
-    for (const auto& component : self.GetSceneObject().Components()) components.emplace_back(component.get());
-    for (const Ref<Component>& ref : components) {
+    // Components the notified ones add or remove meanwhile do not change who hears it.
+    listeners.clear();
+    for (const auto& component : self.GetSceneObject().Components()) listeners.emplace_back(component.get());
+    for (const Ref<Component>& ref : listeners) {
         Component* component = ref.Get();
         Collider* with = other.Get();
         if (!with) return;
@@ -101,7 +103,7 @@ void PhysicsWorld::Impl::Notify(Collider& self, const Ref<Collider>& other, bool
     }
 }
 
-void PhysicsWorld::Impl::Deliver(const std::vector<Change>& changes) {
+void PhysicsWorld::Impl::Deliver() {
     struct Delivering {
         bool& flag;
         explicit Delivering(bool& f) : flag(f) { flag = true; }

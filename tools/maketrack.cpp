@@ -83,23 +83,32 @@ void Set(T& field, const std::optional<T>& value) {
     if (value) field = *value;
 }
 
-template <class T>
-T* LoadRequired(const std::string& path, const char* option) {
+// What `load` makes of an asset path named by `option`; none for an empty path. A failure names both.
+template <class Load>
+auto LoadNamed(const std::string& path, const char* option, Load&& load) -> decltype(load(path)) {
     if (path.empty()) return nullptr;
     try {
-        return Resources::Load<T>(path);
+        return load(path);
     } catch (const std::exception& error) {
         throw std::runtime_error(fmt::format("{} {}: {}", option, path, error.what()));
     }
 }
 
 SceneObject* LoadTemplate(const std::string& path, const char* option) {
-    if (path.empty()) return nullptr;
-    try {
-        return Resources::LoadTemplate(path);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(fmt::format("{} {}: {}", option, path, error.what()));
-    }
+    return LoadNamed(path, option, [](const std::string& p) { return Resources::LoadTemplate(p); });
+}
+
+Material* LoadMaterial(const std::string& path, const char* option) {
+    return LoadNamed(path, option, [](const std::string& p) { return Resources::Load<Material>(p); });
+}
+
+// The settings both single generators share.
+template <class Generator>
+void ApplyPathSettings(Generator& g, const Options& o) {
+    Set(g.pathLenght, o.length);
+    Set(g.amountOfPoints, o.points);
+    Set(g.roadWidth, o.roadWidth);
+    Set(g.yRandomness, o.yRandomness);
 }
 
 std::string Point(const Vector3& p) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z); }
@@ -157,8 +166,8 @@ int Run(const std::string& kind, Options& o) {
     App app;
     app.SetEditing(true);
     Quorvel::RegisterFrameworkTypes();
-    Material* surface = LoadRequired<Material>(o.roadMaterial, "--road-material");
-    Material* underside = LoadRequired<Material>(o.undersideMaterial, "--underside-material");
+    Material* surface = LoadMaterial(o.roadMaterial, "--road-material");
+    Material* underside = LoadMaterial(o.undersideMaterial, "--underside-material");
     SceneObject* start = LoadTemplate(o.start, "--start");
     SceneObject* finish = LoadTemplate(o.finish, "--finish");
     std::vector<SceneObject*> middleParts;
@@ -168,23 +177,17 @@ int Run(const std::string& kind, Options& o) {
     SceneObject& root = *SceneObject::Create(o.name.empty() ? AssetName(out) : o.name);
     if (kind == "random") {
         auto& g = *root.AddComponent<AutoPathGenerator>();
-        Set(g.pathLenght, o.length);
-        Set(g.amountOfPoints, o.points);
-        Set(g.roadWidth, o.roadWidth);
+        ApplyPathSettings(g, o);
         Set(g.xRandomness, o.xRandomness);
-        Set(g.yRandomness, o.yRandomness);
         ApplyRoad(o, *g.GetComponent<RoadMeshCreator>(), surface, underside);
         g.GeneratePath();
     } else if (kind == "zigzag") {
         auto& g = *root.AddComponent<AutoZigZagPathGenerator>();
-        Set(g.pathLenght, o.length);
-        Set(g.amountOfPoints, o.points);
-        Set(g.roadWidth, o.roadWidth);
+        ApplyPathSettings(g, o);
         Set(g.cornerAngle, o.cornerAngle);
         Set(g.cornerBewelRadius, o.bevelRadius);
         Set(g.cornerBewelResolution, o.bevelResolution);
         g.useY = o.useY || o.yRandomness.has_value();
-        Set(g.yRandomness, o.yRandomness);
         g.startTemplate = start;
         g.finishTemplate = finish;
         g.useStartAndFinish = start || finish;

@@ -170,18 +170,15 @@ void AutoZigZagPathGenerator::AdjustRotations() {
     StartAndFinish::AdjustRotations(previousStartObject.Get(), previousFinishObject.Get());
 }
 
-void AutoZigZagPathGenerator::SpawnStart() {
-    SceneObject& start = StartAndFinish::CloneTemplate(startTemplate, GetTransform(), "AutoZigZagPathGenerator: startTemplate");
-    previousStartObject = &start;
-    StartAndFinish::PlaceAtEnd(Path(), start, false);
-    AdjustRotations();
-}
+void AutoZigZagPathGenerator::SpawnStart() { SpawnAtEnd(startTemplate, previousStartObject, false); }
 
-void AutoZigZagPathGenerator::SpawnFinish() {
-    SceneObject& finish =
-        StartAndFinish::CloneTemplate(finishTemplate, GetTransform(), "AutoZigZagPathGenerator: finishTemplate");
-    previousFinishObject = &finish;
-    StartAndFinish::PlaceAtEnd(Path(), finish, true);
+void AutoZigZagPathGenerator::SpawnFinish() { SpawnAtEnd(finishTemplate, previousFinishObject, true); }
+
+void AutoZigZagPathGenerator::SpawnAtEnd(const Ref<SceneObject>& original, Ref<SceneObject>& spawned, bool atFinish) {
+    SceneObject& object = StartAndFinish::CloneTemplate(
+        original, GetTransform(), atFinish ? "AutoZigZagPathGenerator: finishTemplate" : "AutoZigZagPathGenerator: startTemplate");
+    spawned = &object;
+    StartAndFinish::PlaceAtEnd(Path(), object, atFinish);
     AdjustRotations();
 }
 

@@ -63,5 +63,7 @@ public:
 private:
     void CheckSettings() const;
     void AdjustRotations();
+    void SpawnAtEnd(const engine::Ref<engine::SceneObject>& original, engine::Ref<engine::SceneObject>& spawned,
+                    bool atFinish);
     engine::PathComponent& Path() const;
 };

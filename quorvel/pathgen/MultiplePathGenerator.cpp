@@ -26,23 +26,15 @@ struct Segment {
     }
     Vector3 EndPoint() const { return random ? random->GetEndPoint() : zigZag->GetEndPoint(); }
     Quaternion EndRotation() const { return random ? random->GetEndRotation() : zigZag->GetEndRotation(); }
-    void SpawnStart(const Ref<SceneObject>& startTemplate) const {
+    // Hands the template to the segment's generator and has it place the start or the finish.
+    void Spawn(bool finish, const Ref<SceneObject>& original) const {
         if (random) {
-            random->startTemplate = startTemplate;
-            random->SpawnStart();
-        } else if (startTemplate) {
+            (finish ? random->finishTemplate : random->startTemplate) = original;
+            finish ? random->SpawnFinish() : random->SpawnStart();
+        } else if (original) {
             // A zig-zag segment clones what it is given; with no template there is nothing to place.
-            zigZag->startTemplate = startTemplate;
-            zigZag->SpawnStart();
-        }
-    }
-    void SpawnFinish(const Ref<SceneObject>& finishTemplate) const {
-        if (random) {
-            random->finishTemplate = finishTemplate;
-            random->SpawnFinish();
-        } else if (finishTemplate) {
-            zigZag->finishTemplate = finishTemplate;
-            zigZag->SpawnFinish();
+            (finish ? zigZag->finishTemplate : zigZag->startTemplate) = original;
+            finish ? zigZag->SpawnFinish() : zigZag->SpawnStart();
         }
     }
 };
@@ -126,7 +118,7 @@ void MultiplePathGenerator::ArrangePath() {
         SceneObject& first = *holders[0];
         first.GetTransform().SetPosition(GetTransform().GetPosition());
         const Segment firstSegment(first);
-        firstSegment.SpawnStart(startTemplate);
+        firstSegment.Spawn(false, startTemplate);
         arrangedPathPieces.push_back(holders[0]);
         SceneObject* piece = &SpawnedMiddlePart(firstSegment.EndPoint(), firstSegment.EndRotation());
         pieces.emplace_back(piece);
@@ -146,7 +138,7 @@ void MultiplePathGenerator::ArrangePath() {
         const Transform& anchor = EndAnchorOf(*arrangedPathPieces.back());
         SceneObject& last = *holders[n - 1];
         last.GetTransform().SetPositionAndRotation(anchor.GetPosition(), anchor.GetRotation());
-        Segment(last).SpawnFinish(finishTemplate);
+        Segment(last).Spawn(true, finishTemplate);
         arrangedPathPieces.push_back(holders[n - 1]);
     } catch (...) {
         // Everything this run made goes, listed or not, so the next run starts from a clean scene.

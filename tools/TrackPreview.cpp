@@ -11,6 +11,7 @@
 #include "engine/math/Color32.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
+#include "quorvel/pathgen/MultiplePathGenerator.h"
 #include "quorvel/pathgen/RoadMeshCreator.h"
 
 using namespace engine;
@@ -25,6 +26,7 @@ const Color kGroundLine(0.40f, 0.62f, 0.46f);
 const Color kRoad(0.96f, 0.93f, 0.88f);
 const Color kEdge(0.55f, 0.49f, 0.44f);
 const Color kStripe(0.86f, 0.66f, 0.30f);
+const Color kPiece(0.62f, 0.45f, 0.30f);
 const Color kStart(0.20f, 0.70f, 0.30f);
 const Color kFinish(0.85f, 0.25f, 0.25f);
 
@@ -82,11 +84,13 @@ struct Canvas {
 
 PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int size) {
     std::vector<const RoadMeshCreator*> roads;
+    std::vector<MiddlePartAnchors*> pieces;
     for (SceneObject* root : scene.RootObjects()) {
         std::vector<RoadMeshCreator*> found;
         root->GetComponentsInChildren(found, true);
         for (const RoadMeshCreator* road : found)
             if (road->mesh && road->meshHolder && road->pathComponent) roads.push_back(road);
+        root->GetComponentsInChildren(pieces, true);
     }
     if (roads.empty()) throw std::runtime_error(fmt::format("{}: the scene has no road to draw", path));
 
@@ -135,6 +139,11 @@ PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int 
         canvas.Line(canvas.ToPixel({x, 0, minZ}), canvas.ToPixel({x, 0, maxZ}), 1.0f, kGroundLine);
     for (float z = std::ceil(minZ / 10) * 10; z < maxZ; z += 10)
         canvas.Line(canvas.ToPixel({minX, 0, z}), canvas.ToPixel({maxX, 0, z}), 1.0f, kGroundLine);
+
+    // Middle pieces as a plank from where they are entered to where the next segment begins.
+    for (const MiddlePartAnchors* piece : pieces)
+        if (piece->endAnchorTransform)
+            canvas.Line(canvas.ToPixel(piece->StartAnchor()), canvas.ToPixel(piece->EndAnchor()), 6.0f * canvas.scale, kPiece);
 
     const float edgeWidth = std::max(1.5f, 0.6f * canvas.scale);
     for (const Road& road : drawn) {

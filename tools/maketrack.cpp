@@ -160,8 +160,6 @@ int Run(const std::string& kind, Options& o) {
     const bool asTemplate = out.size() > 9 && out.compare(out.size() - 9, 9, ".template") == 0;
     if (!asTemplate && !(out.size() > 6 && out.compare(out.size() - 6, 6, ".scene") == 0))
         throw std::runtime_error(fmt::format("--out {}: expected a path ending in .scene or .template", o.out));
-    if (kind == "random" && (!o.start.empty() || !o.finish.empty()))
-        throw std::runtime_error("--start and --finish: the random generator places no start or finish objects");
 
     App app;
     app.SetEditing(true);

@@ -48,7 +48,18 @@ protected:
 };
 
 TEST_F(MultiplePathGeneratorTest, ThreeSegmentsJoinedByPiecesInTrackOrder) {
+    SceneObject& start = *SceneObject::Create("Start", &pieces);
+    SceneObject& finish = *SceneObject::Create("Finish", &pieces);
+    assembler->startTemplate = &start;
+    assembler->finishTemplate = &finish;
     assembler->GenerateMultiPath();
+    // The first and last segments are handed the templates; random segments place nothing.
+    auto& first = *assembler->pathHolders[0]->GetComponent<AutoPathGenerator>();
+    auto& last = *assembler->pathHolders[2]->GetComponent<AutoPathGenerator>();
+    EXPECT_EQ(first.startTemplate.Get(), &start);
+    EXPECT_EQ(last.finishTemplate.Get(), &finish);
+    EXPECT_EQ(first.GetTransform().ChildCount(), 1) << "only the road";
+    EXPECT_EQ(last.GetTransform().ChildCount(), 1) << "only the road";
     EXPECT_EQ(Names(assembler->pathHolders),
               (std::vector<std::string>{"Path Holder 0", "Path Holder 1", "Path Holder 2"}));
     EXPECT_EQ(Names(assembler->arrangedPathPieces),

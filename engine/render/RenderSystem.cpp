@@ -118,6 +118,7 @@ void RenderSystem::Render() {
     if (GizmosEnabled()) CollectGizmos();
     if (device_) {
         stats_ = device_->Render(*this, app_.ScreenWidth(), app_.ScreenHeight());
+        if (!overlay_.Empty()) device_->Draw2D(overlay_, app_.ScreenWidth(), app_.ScreenHeight());
     } else {
         stats_ = RenderStats{};
     }
@@ -129,6 +130,7 @@ void RenderSystem::Render() {
     gizmoLines_.clear();
     gizmoSpheres_.clear();
     gizmoColor = Color::white;
+    overlay_.Clear();
 }
 
 Image RenderSystem::ReadPixels() {

@@ -13,6 +13,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -43,6 +44,8 @@ public:
     virtual ~RenderDevice() = default;
     // Draws every camera of the system into the current framebuffer of `width` x `height` pixels.
     virtual RenderStats Render(RenderSystem& system, int width, int height) = 0;
+    // Draws the 2D list over what Render drew, command by command, into `width` x `height` pixels.
+    virtual void Draw2D(const DrawList2D& list, int width, int height) = 0;
     // The current framebuffer's pixels.
     virtual Image ReadPixels(int width, int height) = 0;
 };
@@ -90,8 +93,12 @@ public:
     bool GizmosEnabled() const;
     void SetGizmosEnabled(bool enabled) { gizmos_ = enabled; }
 
-    // Draws every camera now through the device (the render step calls it); does nothing without one.
+    // Draws every camera now through the device (the render step calls it), then the overlay list,
+    // which it empties; does nothing without a device but empty the list.
     void Render();
+    // The 2D drawing of this frame, drawn over the 3D view: the UI fills it in the render step
+    // before the system draws.
+    DrawList2D& Overlay() { return overlay_; }
     // What the last Render drew.
     const RenderStats& Stats() const { return stats_; }
 
@@ -145,6 +152,7 @@ private:
     std::unique_ptr<RenderDevice> device_;
     std::optional<bool> gizmos_;
     RenderStats stats_;
+    DrawList2D overlay_;
     std::vector<std::string> pendingCaptures_;
 
     std::vector<Camera*> cameras_;

@@ -129,6 +129,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteBuffers(1, &lineBuffer_);
     glDeleteTextures(1, &white_);
+    if (vao2D_) glDeleteVertexArrays(1, &vao2D_);
+    if (vertices2D_) glDeleteBuffers(1, &vertices2D_);
+    if (indices2D_) glDeleteBuffers(1, &indices2D_);
     if (depthFramebuffer_) glDeleteFramebuffers(1, &depthFramebuffer_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
 }

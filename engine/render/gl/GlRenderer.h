@@ -35,6 +35,7 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     RenderStats Render(RenderSystem& system, int width, int height) override;
+    void Draw2D(const DrawList2D& list, int width, int height) override;
     Image ReadPixels(int width, int height) override;
 
     // GPU copies held, for tests that check uploads and their release.
@@ -90,6 +91,9 @@ private:
     const MeshBuffers& Upload(const Mesh& mesh);
     GLuint Upload(const Texture& texture);
     void EnsureDepthTarget(int width, int height);
+    // The 2D list's buffers, made on first use (GlRenderer2D.cpp).
+    void Prepare2D(const DrawList2D& list);
+    void Draw2DCommand(const DrawCommand2D& command, const FrameConstants& frame);
     void CheckErrors();
 
     std::unordered_map<std::uint64_t, MeshBuffers> meshes_;
@@ -114,6 +118,9 @@ private:
     int depthHeight_ = 0;
     bool depthReady_ = false;  // the depth texture holds this camera's scene
     bool reportedError_ = false;
+    GLuint vao2D_ = 0;
+    GLuint vertices2D_ = 0;
+    GLuint indices2D_ = 0;
 };
 
 } // namespace engine

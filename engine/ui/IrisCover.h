@@ -1,0 +1,24 @@
+#pragma once
+// IrisCover: a cover over its element's rectangle with a circular hole in it, centred on another
+// rectangle (`hole`) and as wide as that rectangle is: tweening the hole rectangle's width opens and
+// closes the iris between levels. A hole of width 0 covers everything; one wider than the cover's
+// diagonal shows everything.
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+class IrisCover : public Graphic {
+    ENGINE_OBJECT(IrisCover, Graphic, "Engine.UI.IrisCover")
+public:
+    static void Bind(TypeBuilder<IrisCover>& type);
+
+    Ref<RectTransform> hole;
+
+    void Draw(const GraphicContext& context) const override;
+    // The hole's centre and radius in this element's space.
+    bool HoleInOwnSpace(Vector2& centre, float& radius) const;
+};
+
+} // namespace engine::ui

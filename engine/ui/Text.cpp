@@ -1,0 +1,96 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+namespace {
+
+bool Same(const TextSettings& a, const TextSettings& b) {
+    return a.font == b.font && a.fontSize == b.fontSize && a.style == b.style && a.alignment == b.alignment &&
+           a.wrap == b.wrap && a.lineSpacing == b.lineSpacing && a.pixelScale == b.pixelScale;
+}
+
+} // namespace
+
+void Text::Bind(TypeBuilder<Text>& type) {
+    RegisterEnum<FontStyle>({{"Normal", FontStyle::Normal},
+                             {"Bold", FontStyle::Bold},
+                             {"Italic", FontStyle::Italic},
+                             {"BoldAndItalic", FontStyle::BoldAndItalic}});
+    RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                              {"UpperCenter", TextAnchor::UpperCenter},
+                              {"UpperRight", TextAnchor::UpperRight},
+                              {"MiddleLeft", TextAnchor::MiddleLeft},
+                              {"MiddleCenter", TextAnchor::MiddleCenter},
+                              {"MiddleRight", TextAnchor::MiddleRight},
+                              {"LowerLeft", TextAnchor::LowerLeft},
+                              {"LowerCenter", TextAnchor::LowerCenter},
+                              {"LowerRight", TextAnchor::LowerRight}});
+    type.Field("text", &Text::text_)
+        .Field("font", &Text::font_)
+        .Field("fontSize", &Text::fontSize_)
+        .Field("fontStyle", &Text::fontStyle_)
+        .Field("alignment", &Text::alignment_)
+        .Field("wrap", &Text::wrap_)
+        .Field("lineSpacing", &Text::lineSpacing_)
+        .Field("shadowColor", &Text::shadowColor_)
+        .Field("shadowOffset", &Text::shadowOffset_)
+        .AfterLoad(&Text::Clamp);
+}
+
+Font* Text::GetFont() const {
+    if (Font* font = font_.Get()) return font;
+    return Font::Default();
+}
+
+TextSettings Text::Settings(float pixelScale) const {
+    TextSettings s;
+    s.font = GetFont();
+    s.fontSize = static_cast<float>(fontSize_);
+    s.style = fontStyle_;
+    s.alignment = alignment_;
+    s.wrap = wrap_;
+    s.lineSpacing = lineSpacing_;
+    s.pixelScale = pixelScale;
+    return s;
+}
+
+const TextLayoutResult& Text::Layout(float pixelScale) const {
+    const TextSettings settings = Settings(pixelScale);
+    const RectTransform* rt = GetRectTransform();
+    const Rect rect = rt ? rt->GetRect() : Rect{};
+    if (!cache_.valid || cache_.rect != rect || !Same(cache_.settings, settings) || cache_.text != text_ ||
+        cache_.font != settings.font || cache_.atlas != settings.font->AtlasGeneration()) {
+        LayoutText(text_, settings, rect, cache_.result);
+        cache_.text = text_;
+        cache_.settings = settings;
+        cache_.rect = rect;
+        cache_.font = settings.font;
+        // Laying out may have emptied a full atlas; the glyphs above are from the new one.
+        cache_.atlas = settings.font->AtlasGeneration();
+        cache_.valid = true;
+    }
+    return cache_.result;
+}
+
+void Text::Draw(const GraphicContext& context) const {
+    if (text_.empty()) return;
+    const Color32 color = DrawColor(context);
+    Color shadow = shadowColor_;
+    shadow.a *= color_.a * context.alpha;
+    if (color.a == 0 && shadow.a <= 0.0f) return;
+    const TextLayoutResult& layout = Layout(context.pixelScale);
+    const Texture* atlas = GetFont()->AtlasTexture();
+    if (shadow.a > 0.0f) {
+        const Color32 shade(shadow);
+        for (const PlacedGlyph& g : layout.glyphs)
+            DrawQuad(context, Rect(g.box.Position() + shadowOffset_, g.box.Size()), g.uv, shade, atlas);
+    }
+    if (color.a == 0) return;
+    for (const PlacedGlyph& g : layout.glyphs) DrawQuad(context, g.box, g.uv, color, atlas);
+}
+
+Vector2 Text::PreferredSize() const { return MeasureText(text_, Settings(1.0f)); }
+
+} // namespace engine::ui

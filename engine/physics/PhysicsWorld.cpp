@@ -36,8 +36,11 @@ int DepthOf(const Transform& transform) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : owner(owner) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    // Objects that did not move keep their bounds; the sync updates the ones it moves.
-    world.setForceUpdateAllAabbs(false);
+    // The step brings the bounds of sleeping and static objects up to date too (the library's
+    // default). Left alone, a sleeping body keeps the bounds it last moved with, so each time it is
+    // woken without moving its bounds change and the broadphase moves it between its two trees and
+    // back, allocating every time: about 1.5 allocations a step in a heap of resting bodies.
+    world.setForceUpdateAllAabbs(true);
     for (int hull : {BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE})
         dispatcher.registerCollisionCreateFunc(hull, TRIANGLE_SHAPE_PROXYTYPE, &hullTriangle);
     gContactAddedCallback = &SmoothMeshEdges;

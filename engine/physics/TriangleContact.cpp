@@ -147,45 +147,54 @@ void BoxTriangleContacts(const btVector3& half, const btTransform& boxPose, cons
     if (normal.length2() <= SIMD_EPSILON) return;
     const btVector3 away = -(v[0] + v[1] + v[2]) / 3;  // from the triangle's centre to the box's
 
-    // The axis of least overlap, facing from the triangle toward the box: the box's faces first, then
-    // the triangle's, then the pairs of edges, a later axis winning only by a smaller overlap.
-    btScalar least = BT_LARGE_FLOAT;
-    btVector3 axis(0, 0, 0);
-    int boxEdge = -1, triangleEdge = -1;
-    const auto separates = [&](btVector3 direction, int alongBox, int alongTriangle) {
-        if (direction.dot(away) < 0) direction = -direction;
-        const btScalar reach = half.dot(direction.absolute());
-        const btScalar a = direction.dot(v[0]), b = direction.dot(v[1]), c = direction.dot(v[2]);
-        const btScalar overlap = btMin(reach - btMin(a, btMin(b, c)), btMax(a, btMax(b, c)) + reach);
-        if (overlap < 0) return true;
-        if (overlap < least) {
-            least = overlap;
-            axis = direction;
-            boxEdge = alongBox;
-            triangleEdge = alongTriangle;
-        }
-        return false;
-    };
+    // The candidate axes in the order they are weighed: the box's faces, the triangle's, then the
+    // pairs of a box edge and a triangle edge.
+    btVector3 axes[3 + 1 + 9];
+    int pairs[3 + 1 + 9];  // the pair of edges as 3 * box axis + triangle edge, or -1 for a face
+    int candidates = 0;
     for (int i = 0; i < 3; ++i) {
-        btVector3 face(0, 0, 0);
-        face[i] = 1;
-        if (separates(face, -1, -1)) return;
+        axes[candidates].setValue(0, 0, 0);
+        axes[candidates][i] = 1;
+        pairs[candidates++] = -1;
     }
-    if (separates(normal.normalized(), -1, -1)) return;
+    axes[candidates] = normal.normalized();
+    pairs[candidates++] = -1;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             btVector3 along(0, 0, 0);
             along[i] = 1;
             const btVector3 cross = along.cross(edges[j]);
-            if (cross.length2() <= kParallelEdges * edges[j].length2()) continue;
-            if (separates(cross.normalized(), i, j)) return;
+            const btScalar length2 = cross.length2();
+            if (length2 <= kParallelEdges * edges[j].length2()) continue;
+            axes[candidates] = cross / btSqrt(length2);
+            pairs[candidates++] = 3 * i + j;
+        }
+    }
+
+    // The axis of least overlap, facing from the triangle toward the box; a later one wins only by
+    // a smaller overlap. Any axis along which they do not overlap separates them.
+    btScalar least = BT_LARGE_FLOAT;
+    btVector3 axis(0, 0, 0);
+    int pair = -1;
+    for (int k = 0; k < candidates; ++k) {
+        btVector3 direction = axes[k];
+        if (direction.dot(away) < 0) direction = -direction;
+        const btScalar reach = half.dot(direction.absolute());
+        const btScalar a = direction.dot(v[0]), b = direction.dot(v[1]), c = direction.dot(v[2]);
+        const btScalar overlap = btMin(reach - btMin(a, btMin(b, c)), btMax(a, btMax(b, c)) + reach);
+        if (overlap < 0) return;
+        if (overlap < least) {
+            least = overlap;
+            axis = direction;
+            pair = pairs[k];
         }
     }
     const btMatrix3x3& basis = boxPose.getBasis();
     const btVector3 worldAxis = basis * axis;
 
     // Edges crossing: the box's edge that reaches furthest toward the triangle meets the triangle's.
-    if (boxEdge >= 0) {
+    if (pair >= 0) {
+        const int boxEdge = pair / 3, triangleEdge = pair % 3;
         btVector3 start;
         for (int k = 0; k < 3; ++k) start[k] = axis[k] > 0 ? -half[k] : half[k];
         start[boxEdge] = -half[boxEdge];

@@ -1,7 +1,9 @@
 #pragma once
 // Prefs: the preferences store the game and its framework read and write, one PrefsStore behind
 // static calls. It opens "<user data folder>/BalanceRunner/prefs.db" on first use; tests and tools
-// point it elsewhere with Open or UseFolder first. Needs no App. Main thread only.
+// point it elsewhere with Open or UseFolder first. When that file cannot be opened (a data folder that
+// cannot be written, a file this user may not open) the run goes on with a store in memory, with a
+// warning, and UnsavedReason says why. Needs no App. Main thread only.
 
 #include <filesystem>
 #include <string>
@@ -34,8 +36,10 @@ public:
     static void UseFolder(const std::filesystem::path& folder);
     // Close the store in use; the next call opens the default one.
     static void Close();
-    // The store in use, opened at the default place when none is.
+    // The store in use, opened at the default place when none is (or in memory when that fails).
     static PrefsStore& Store();
+    // Why progress is not being saved, for the player to be told; empty while it is.
+    static const std::string& UnsavedReason();
 };
 
 } // namespace engine

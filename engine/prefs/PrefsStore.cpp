@@ -4,10 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -46,12 +47,12 @@ public:
     bool setAside;
 };
 
-// Errors that mean the file itself is unusable, as opposed to busy, read-only or on a failing disk.
+// Errors that mean the file itself is unusable, as opposed to busy, read-only, not ours to open or on
+// a failing disk.
 bool MeansUnusableFile(int code) {
     switch (code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
     case SQLITE_FORMAT: return true;
     default: return false;
     }
@@ -179,19 +180,25 @@ namespace {
 // set aside before SQLite sees it, because SQLite would otherwise take over and then delete a
 // journal lying beside it. An empty file is not foreign: it may be a store whose data is all still
 // in its journal.
+// A file this user may not open (its owner or mode) proves nothing about its content: it is reported
+// and left in place.
 bool IsForeignFile(const std::filesystem::path& file) {
     static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) == 0 || error)
-        return false;
-    std::ifstream in(file, std::ios::binary);
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) return false;
+    if (!std::filesystem::is_regular_file(status)) return true;
+    if (std::filesystem::file_size(file, error) == 0 || error) return false;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) throw OpenFailure(fmt::format("it cannot be read: {}", std::strerror(errno)), false);
     char header[sizeof kMagic] = {};
-    in.read(header, sizeof header);
-    return !in || std::memcmp(header, kMagic, sizeof kMagic) != 0;
+    const std::size_t read = std::fread(header, 1, sizeof header, in);
+    std::fclose(in);
+    return read != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0;
 }
 
 std::unique_ptr<detail::PrefsConnection> Connect(const std::filesystem::path& file) {
-    if (IsForeignFile(file)) throw OpenFailure("it is not a database", true);
+    if (IsForeignFile(file)) throw OpenFailure("it is not a database file", true);
     auto connection = std::make_unique<detail::PrefsConnection>();
     const int rc = sqlite3_open_v2(file.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) throw Failure(connection->db, rc, "opening it");

@@ -3,10 +3,11 @@
 // kept in one SQLite file. Every set is written through before it returns, so a process killed at
 // any moment loses no set that had completed. Main thread only; any number of stores may be open.
 //
-// A file that is not a preferences store (unreadable, not a database, corrupt, another schema) is
+// A file that is proven not to be a preferences store (not a database, corrupt, another schema) is
 // renamed to "<file>.corrupt-<date>-<time>" with a warning in the log, and a fresh store is created
-// in its place. A file that is merely busy or on a failing disk is left as it is and PrefsError is
-// thrown, so nothing is set aside that could still be read.
+// in its place. A file that is merely busy, that this user may not open (its owner or mode) or that is
+// on a failing disk is left as it is and PrefsError is thrown, so nothing is set aside that could
+// still be read.
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,8 @@ class PrefsStore {
 public:
     // The name of the file in the app's data folder.
     static constexpr std::string_view kFileName = "prefs.db";
+    // The path of a store that lives in memory and is gone when it closes.
+    static constexpr std::string_view kInMemory = ":memory:";
 
     // Opens the store at `file`, creating it and its folders when missing.
     explicit PrefsStore(std::filesystem::path file);

@@ -48,8 +48,17 @@ bool LevelList::TryParse(std::string_view text, LevelList& list, std::string& er
 }
 
 std::int32_t StoredLevel() {
-    const std::int32_t level = engine::Prefs::GetInt("Level", 0);
+    constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t level = engine::Prefs::GetInt("Level", kNone);
     if (level >= 0) return level;
+    if (level == kNone) {
+        if (!engine::Prefs::HasKey("Level")) return 0;
+        // Either the lowest int or another type; only the second reads as the other default too.
+        if (engine::Prefs::GetInt("Level", 0) == 0) {
+            engine::Log::Warning("The stored \"Level\" is not an integer; level 0 is played");
+            return 0;
+        }
+    }
     engine::Log::Warning("The stored \"Level\" " + std::to_string(level) + " is negative; level 0 is played");
     return 0;
 }

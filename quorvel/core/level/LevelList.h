@@ -25,8 +25,8 @@ public:
     static bool TryParse(std::string_view text, LevelList& list, std::string& error);
 };
 
-// The stored "Level", 0 without the key. A negative value, which no level can be chosen by, reads
-// as 0 with a warning.
+// The stored "Level", 0 without the key. A negative value, which no level can be chosen by, or a
+// value of another type reads as 0 with a warning.
 std::int32_t StoredLevel();
 
 } // namespace Quorvel::Managers::Scene

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -184,7 +186,7 @@ TEST_F(PrefsStoreTest, AnUnusableFileIsMovedAsideWithAWarningAndAFreshStoreIsUse
         {"another program's database", WriteForeignDatabase, "another schema"},
         {"a damaged table page", WriteDamagedStore, ""},
         {"a folder in the way", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
-         "unable to open"},
+         "not a database file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +262,47 @@ TEST_F(PrefsStoreTest, AFileLockedByAnotherProgramIsReportedAndLeftInPlace) {
 
     EXPECT_TRUE(SetAsideFiles(folder.Path()).empty());
     EXPECT_EQ(PrefsStore(file).GetInt("Level"), 9);
+}
+
+// Acts as a user other than root while it lives, when the tests run as root: root opens any file
+// whatever its mode.
+class NotRoot {
+public:
+    NotRoot() : wasRoot_(geteuid() == 0) {
+        if (wasRoot_ && seteuid(65534) != 0) ADD_FAILURE() << "cannot act as another user";
+    }
+    ~NotRoot() {
+        if (wasRoot_ && seteuid(0) != 0) ADD_FAILURE() << "cannot act as root again";
+    }
+    NotRoot(const NotRoot&) = delete;
+    NotRoot& operator=(const NotRoot&) = delete;
+
+private:
+    bool wasRoot_;
+};
+
+TEST_F(PrefsStoreTest, AHealthyFileThisUserMayNotOpenIsReportedAndLeftInPlace) {
+    { PrefsStore(file).SetInt("Level", 6); }
+    const std::string healthy = ReadFile(file);
+    // Anyone may move files in the folder: only the file's own mode keeps it closed.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    {
+        NotRoot user;
+        engine::LogCapture log;
+        try {
+            PrefsStore store(file);
+            ADD_FAILURE() << "expected PrefsError";
+        } catch (const PrefsError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(file.string()));
+            EXPECT_THAT(error.what(), testing::HasSubstr("Permission denied"));
+        }
+        EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+    }
+    EXPECT_TRUE(SetAsideFiles(folder.Path()).empty());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(ReadFile(file) == healthy);
+    EXPECT_EQ(PrefsStore(file).GetInt("Level"), 6);
 }
 
 TEST_F(PrefsStoreTest, AFolderThatCannotBeMadeIsReported) {

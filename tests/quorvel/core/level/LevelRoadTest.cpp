@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
@@ -215,6 +219,30 @@ TEST_F(LevelRoad, ALoopStartPastTheLevelCountIsAnErrorNamingTheAssetAndTheLoopSt
     EXPECT_NE(Prefs::GetString("LevelList"), R"({"levels":[]})");
     EXPECT_EQ(game.events->Count("LevelLoaded"), 2);
     loopStart = authored;
+}
+
+TEST(LevelRoadUnsaved, ADataFolderThatCannotBeWrittenLeavesTheGamePlayingWithAWarning) {
+    engine::LogCapture log;
+    GameHarness game;
+    game.Settings().controllerType = ControllerType::None;
+    // A plain file where the data folder should be: no folder can be made under it.
+    const std::filesystem::path blocker = game.folder / "data-home";
+    { std::ofstream(blocker) << "not a folder"; }
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string saved = was ? was : "";
+    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+    Prefs::Close();
+    game.Boot();
+    const bool started = game.RunUntilRaised("LevelStart(0)");
+    if (was) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Progress cannot be saved"));
+    EXPECT_THAT(Prefs::UnsavedReason(), testing::HasSubstr(blocker.string()));
+    EventRunner::LevelSuccess();
+    EXPECT_EQ(Prefs::GetInt("Level"), 1) << "progress is kept for the rest of the run";
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -103,14 +104,29 @@ TEST_F(PlayOrder, AStoredOrderOfCountZeroRenewsOnlyAtTheEndOfTheFirstPass) {
     }
 }
 
-TEST_F(PlayOrder, ANegativeStoredLevelPlaysLevelZeroWithAWarning) {
-    Prefs::SetInt("Level", -4);
-    log.Clear();
-    EXPECT_EQ(Quorvel::Managers::Scene::StoredLevel(), 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "negative"));
+TEST_F(PlayOrder, ANegativeOrMistypedStoredLevelPlaysLevelZeroWithAWarning) {
+    const struct {
+        void (*store)();
+        const char* warning;
+    } cases[] = {
+        {[] { Prefs::SetInt("Level", -4); }, "negative"},
+        {[] { Prefs::SetInt("Level", std::numeric_limits<int>::min()); }, "negative"},
+        {[] { Prefs::SetString("Level", "3"); }, "not an integer"},
+        {[] { Prefs::SetFloat("Level", 2.0f); }, "not an integer"},
+    };
     Loaded(1, 3, false);
-    Flow().LevelSuccess(nullptr);
-    EXPECT_EQ(Prefs::GetInt("Level"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        c.store();
+        log.Clear();
+        EXPECT_EQ(Quorvel::Managers::Scene::StoredLevel(), 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        Flow().LevelSuccess(nullptr);
+        EXPECT_EQ(Prefs::GetInt("Level"), 1);
+    }
+    log.Clear();
+    EXPECT_EQ(Quorvel::Managers::Scene::StoredLevel(), 1);
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 }
 
 TEST(LevelChoice, IsTheOrderEntryOfTheLevelModuloTheContent) {

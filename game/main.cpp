@@ -1,21 +1,19 @@
 // The game's entry point: a window when there is a display, otherwise a short headless run. Until the
 // game's own scenes exist it shows a small demo of the look: a road of boxes under a gradient sky,
-// spinning primitives with shadow discs, and a confetti burst.
+// spinning primitives with shadow discs, and a confetti burst. `runner --help` lists the flags.
 //
-//   runner [--frames N] [--screenshot PATH]  the window until it is closed, or for N frames (600 when
-//                                            a screenshot is asked for), writing the last one to PATH;
-//                                            headless when there is no display
-//   runner --offscreen [--frames N] [--screenshot PATH]
-//                                            the same frames (600) with no display, reporting the
-//                                            frame rate reached
+// The exit status is 0 only when the run logged no error: a start-up that failed, a picture that
+// could not be written or a flag that cannot be honoured all end it non-zero.
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
-#include <string_view>
 
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -181,30 +179,33 @@ struct Options {
 };
 
 constexpr int kDefaultFrames = 600;
+constexpr int kHeadlessFrames = 120;
 
-bool Parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--offscreen") {
-            options.offscreen = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            options.frames = std::atoi(argv[++i]);
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            options.screenshot = argv[++i];
-        } else {
-            Log::Error(fmt::format("Unknown argument '{}'; use --offscreen [--frames N] [--screenshot PATH]", arg));
-            return false;
-        }
+// Fills `options` from the command line; returns the exit status when the run should end here
+// (after --help, or a flag that is wrong).
+std::optional<int> Parse(int argc, char** argv, Options& options) {
+    CLI::App cli("Balance Runner: a window when there is a display, a short headless run when there is none.",
+                 "runner");
+    cli.add_flag("--offscreen", options.offscreen,
+                 "Draw with no display (SDL's offscreen driver) and report the frame rate reached");
+    cli.add_option("--frames", options.frames,
+                   fmt::format("Run this many frames, then stop (default: until the window is closed; {} offscreen "
+                               "or with --screenshot; {} headless)",
+                               kDefaultFrames, kHeadlessFrames))
+        ->check(CLI::Range(1, 10'000'000));
+    cli.add_option("--screenshot", options.screenshot,
+                   "Write the last frame to this PNG file; with no display it is drawn offscreen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
     }
-    return true;
+    return std::nullopt;
 }
 
-int RunOffscreen(App& app, const Options& options) {
+void RunOffscreen(App& app, const Options& options) {
     OffscreenBackend offscreen(app);
-    if (!offscreen.Open()) {
-        Log::Error(fmt::format("No offscreen GL: {}", offscreen.Error()));
-        return 1;
-    }
+    if (!offscreen.Open()) throw std::runtime_error(fmt::format("No offscreen GL: {}", offscreen.Error()));
     const auto start = std::chrono::steady_clock::now();
     const int frames = offscreen.RunFrames(options.frames > 0 ? options.frames : kDefaultFrames);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -214,7 +215,6 @@ int RunOffscreen(App& app, const Options& options) {
                           frames, app.ScreenWidth(), app.ScreenHeight(), seconds, frames / seconds, stats.drawCalls,
                           stats.triangles));
     if (!options.screenshot.empty()) offscreen.Screenshot(options.screenshot);
-    return 0;
 }
 
 void RunWindow(WindowBackend& window, const Options& options) {
@@ -229,37 +229,56 @@ void RunWindow(WindowBackend& window, const Options& options) {
     }
 }
 
+// With no display a picture can still be drawn offscreen; frames alone run headless.
+void RunWithoutDisplay(App& app, const Options& options, const std::string& why) {
+    if (!options.screenshot.empty()) {
+        Log::Info(fmt::format("No display available ({}); drawing offscreen for the screenshot.", why));
+        RunOffscreen(app, options);
+        return;
+    }
+    Log::Info(fmt::format("No display available ({}); running headless.", why));
+    const int frames = HeadlessBackend(app).RunFrames(options.frames > 0 ? options.frames : kHeadlessFrames);
+    Log::Info(fmt::format("Headless run finished after {} frames ({:.2f} s of game time).", frames, Time::GameTime()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (!Parse(argc, argv, options)) return 2;
+    if (const std::optional<int> status = Parse(argc, argv, options)) return *status;
+    int errors = 0;
+    const int counter = engine::Log::AddSink([&errors](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error) ++errors;
+    });
     engine::App app;
     app.SetTargetFrameRate(60);
     app.SetVSyncCount(0);
-    int status = 0;
     try {
         BuildDemo();
         // The framework starts from the manager scene alone: its bootstrap loads the level flow.
         Quorvel::RegisterFrameworkTypes();
         engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Additive);
         if (options.offscreen) {
-            status = RunOffscreen(app, options);
+            RunOffscreen(app, options);
         } else {
-            engine::WindowBackend window(app);
-            if (window.Open("Balance Runner")) {
-                RunWindow(window, options);
-            } else {
-                engine::Log::Info(fmt::format("No display available ({}); running headless.", window.Error()));
-                const int frames = engine::HeadlessBackend(app).RunFrames(120);
-                engine::Log::Info(fmt::format("Headless run finished after {} frames ({:.2f} s of game time).", frames,
-                                              engine::Time::GameTime()));
+            std::string noDisplay;
+            {
+                engine::WindowBackend window(app);
+                if (window.Open("Balance Runner"))
+                    RunWindow(window, options);
+                else
+                    noDisplay = window.Error();
             }
+            if (!noDisplay.empty()) RunWithoutDisplay(app, options, noDisplay);
         }
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());
-        status = 1;
     }
     app.Shutdown();
-    return status;
+    engine::Log::RemoveSink(counter);
+    if (errors > 0) {
+        std::fprintf(stderr, "runner: the run logged %d error%s\n", errors, errors == 1 ? "" : "s");
+        return 1;
+    }
+    return 0;
 }

@@ -58,6 +58,19 @@ Object* ResolveAsset(const Json& value, const ReadContext& context, const std::s
     return target;
 }
 
+// The levels of the tree under `root`, itself included.
+int TreeDepth(const SceneObject& root) {
+    int deepest = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&root.GetTransform(), 1}};
+    while (!open.empty()) {
+        const auto [transform, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < transform->ChildCount(); ++i) open.emplace_back(&transform->GetChild(i), depth + 1);
+    }
+    return deepest;
+}
+
 struct PathToken {
     std::string name;
     std::vector<std::size_t> indices;
@@ -101,14 +114,14 @@ public:
         if (!document.contains("objects")) return;
         const Json& objects = document["objects"];
         if (!objects.is_array()) Expected(context_, "objects", "an array of objects", objects);
-        for (std::size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, At("objects", i));
+        for (std::size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, At("objects", i), 1);
     }
 
     void BuildTemplate(const Json& document) {
         if (!document.is_object() || !document.contains("object"))
             Expected(context_, "", "a template object {\"object\": {...}}", document);
         CheckKeys(document, {"object"}, context_, "", "a template");
-        BuildObject(document["object"], nullptr, "object");
+        BuildObject(document["object"], nullptr, "object", 1);
     }
 
     // Fields and overrides, once every object exists so that references find their targets.
@@ -231,9 +244,12 @@ private:
         }
     }
 
-    SceneObject* BuildObject(const Json& description, Transform* parent, const std::string& path) {
+    // `depth` counts the object's ancestors and itself.
+    SceneObject* BuildObject(const Json& description, Transform* parent, const std::string& path, int depth) {
         if (!description.is_object()) Expected(context_, path, "an object", description);
-        if (description.contains("template")) return BuildInstance(description, parent, path);
+        if (depth > kMaxHierarchyDepth)
+            context_.Fail(path, fmt::format("the hierarchy is deeper than {} objects", kMaxHierarchyDepth));
+        if (description.contains("template")) return BuildInstance(description, parent, path, depth);
         CheckKeys(description, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
                   context_, path, "an object");
         std::string name = "SceneObject";
@@ -257,7 +273,7 @@ private:
             } else if (key == "children") {
                 if (!it.value().is_array()) Expected(context_, where, "an array of objects", it.value());
                 for (std::size_t i = 0; i < it.value().size(); ++i)
-                    BuildObject(it.value()[i], &object->GetTransform(), At(where, i));
+                    BuildObject(it.value()[i], &object->GetTransform(), At(where, i), depth + 1);
             } else if (key != "name") {
                 ApplyProperty(*object, key, it.value(), where);
             }
@@ -309,7 +325,7 @@ private:
         }
     }
 
-    SceneObject* BuildInstance(const Json& description, Transform* parent, const std::string& path) {
+    SceneObject* BuildInstance(const Json& description, Transform* parent, const std::string& path, int depth) {
         CheckKeys(description, {"template", "id", "ids", "overrides"}, context_, path, "a template placement");
         const Json& where = description["template"];
         if (!where.is_string()) Expected(context_, At(path, "template"), "a template path", where);
@@ -322,6 +338,10 @@ private:
             context_.Fail(At(path, "template"),
                           fmt::format("cannot load template '{}': {}", where.get<std::string>(), error.what()));
         }
+        if (depth - 1 + TreeDepth(*source) > kMaxHierarchyDepth)
+            context_.Fail(At(path, "template"),
+                          fmt::format("placing '{}' here makes the hierarchy deeper than {} objects", templatePath,
+                                      kMaxHierarchyDepth));
         CloneMap map;
         SceneObject* object = Place(scene_.GetWorld().CloneHeld(*source, scene_, map), parent);
         scene_.TemplateInstances().push_back({Ref<SceneObject>(object), templatePath});

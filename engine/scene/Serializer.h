@@ -18,6 +18,9 @@
 // are read in the scene's terms: their references are the scene's ids.
 //
 // Scene file: {"objects": [...]}. Template file: {"object": {...}}. Asset file: {"type": "...", "fields": {...}}.
+//
+// A hierarchy deeper than kMaxHierarchyDepth objects, counting those of the templates placed in it, is
+// refused, as is JSON nested deeper than kMaxJsonDepth.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +37,9 @@ class Object;
 class Scene;
 class SceneObject;
 class TypeInfo;
+
+// How many objects deep a loaded hierarchy may be: a root and its children make 2.
+inline constexpr int kMaxHierarchyDepth = 256;
 
 struct BuiltObjects {
     std::vector<SceneObject*> roots;  // held: the caller releases them, in order

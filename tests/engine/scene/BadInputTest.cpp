@@ -3,6 +3,7 @@
 
 #include "engine/runtime/backends/HeadlessBackend.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Serializer.h"
 #include "scene/SceneTestSupport.h"
 
 namespace scene_tests {
@@ -19,6 +20,20 @@ std::string Component(const std::string& fields) {
     return R"({"objects": [{"name": "Ok", "components": [{"type": "Tests.Everything"}]},
                            {"name": "Bad", "components": [{"type": "Tests.Everything", "fields": )" +
            fields + "}]}]}";
+}
+
+// A scene of one chain of `levels` objects whose last is `innermost`.
+std::string Chain(int levels, const std::string& innermost = R"({"name": "Leaf"})") {
+    std::string text = innermost;
+    for (int i = 1; i < levels; ++i) text = R"({"name": "Link", "children": [)" + text + "]}";
+    return R"({"objects": [)" + text + "]}";
+}
+
+// "objects[0].children[0]..." down to the object at `depth`.
+std::string ChainPath(int depth) {
+    std::string path = "objects[0]";
+    for (int i = 1; i < depth; ++i) path += ".children[0]";
+    return path;
 }
 
 const std::string kFailed = "Loading scene 'scenes/Bad.scene' failed: scenes/Bad.scene: ";
@@ -176,6 +191,15 @@ const std::vector<BadInput>& Cases() {
          {{"templates/T2.template", R"({"object": {"name": "T", "components": [{"type": "Tests.Everything"}]}})"}},
          R"({"objects": [{"template": "templates/T2.template", "overrides": {"components[0].fields.count": "many"}}]})",
          kFailed + "objects[0].overrides[components[0].fields.count]: expected an integer, got a string \"many\""},
+        {"hierarchy deeper than the limit",
+         {},
+         Chain(kMaxHierarchyDepth + 1),
+         kFailed + ChainPath(kMaxHierarchyDepth + 1) + ": the hierarchy is deeper than 256 objects"},
+        {"template placed where it makes the hierarchy too deep",
+         {{"templates/Two.template", R"({"object": {"name": "T", "children": [{"name": "Inner"}]}})"}},
+         Chain(kMaxHierarchyDepth, R"({"template": "templates/Two.template"})"),
+         kFailed + ChainPath(kMaxHierarchyDepth) +
+             ".template: placing 'templates/Two.template' here makes the hierarchy deeper than 256 objects"},
         {"template that places itself",
          {{"templates/Loop.template",
            R"({"object": {"name": "L", "children": [{"template": "templates/Loop.template"}]}})"}},
@@ -207,6 +231,20 @@ TEST_F(BadInputs, EachEndsTheLoadWithAnErrorNamingFilePlaceAndExpectationAndLoad
         EXPECT_TRUE(log.Contains(LogLevel::Error, input.message));
         EXPECT_EQ(SceneManager::SceneCount(), scenes);
         EXPECT_TRUE(app.GetWorld().FindObjectsOfType<Everything>(true).empty());
+    }
+}
+
+TEST_F(BadInputs, AHierarchyAtTheDepthLimitLoads) {
+    Write("templates/Two.template", R"({"object": {"name": "T", "children": [{"name": "Inner"}]}})");
+    Scenes({{"scenes/Plain.scene", Chain(kMaxHierarchyDepth)},
+            {"scenes/Placed.scene", Chain(kMaxHierarchyDepth - 1, R"({"template": "templates/Two.template"})")}});
+    for (const char* name : {"Plain", "Placed"}) {
+        SCOPED_TRACE(name);
+        Scene& scene = SceneManager::System().LoadSceneNow(name, LoadSceneMode::Additive);
+        const Transform* at = &scene.RootObjects().at(0)->GetTransform();
+        int depth = 1;
+        for (; at->ChildCount() > 0; ++depth) at = &at->GetChild(0);
+        EXPECT_EQ(depth, kMaxHierarchyDepth);
     }
 }
 

@@ -62,7 +62,8 @@ public:
             throw LoadError(fmt::format("{}: {}: nested deeper than {} arrays and objects", file,
                                         Excerpt(place_, 120), kMaxJsonDepth));
         if (!overflow_.empty() && !place_.empty())
-            throw LoadError(fmt::format("{}: {}: {} is out of the range of a number", file, place_, overflow_));
+            throw LoadError(
+                fmt::format("{}: {}: {} is out of the range of a number", file, Excerpt(place_, 120), overflow_));
         // The parser counts bytes; files are read by people in lines and columns.
         std::size_t line = 1, column = 1;
         const std::size_t end = std::min<std::size_t>(byte_ > 0 ? byte_ - 1 : 0, text.size());

@@ -177,6 +177,7 @@ TEST(LevelRoadStoredOrder, AnUnusableStoredOrderIsRebuiltWithAShortWarningAndThe
         {"nested 100,000 deep", deep, "nested deeper than"},
         {"nested inside the order", R"({"levels":)" + deep + "}", "nested deeper than"},
         {"a 5 MB entry", huge, "its entry 1 is not a level index"},
+        {"a number past any range deep inside", std::string(500, '[') + "1e400", "out of the range of a number"},
         {"empty", R"({"levels":[]})", "it is empty"},
         {"naming a level past the last", R"({"levels":[1,7]})", "it names a level past the last"},
     };

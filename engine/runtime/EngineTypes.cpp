@@ -1,5 +1,6 @@
 #include "engine/runtime/EngineTypes.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -47,6 +48,10 @@ void RegisterEngineTypes() {
     RegisterType<AudioSource>();
     RegisterMixerParameterTargets();
     RegisterAudioFiles();
+    RegisterType<Animator>();
+    RegisterType<AnimationClip>();
+    RegisterType<AnimatorController>();
+    RegisterAnimationFiles();
 }
 
 } // namespace engine

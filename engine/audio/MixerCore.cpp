@@ -1,5 +1,7 @@
 #include "engine/audio/MixerCore.h"
 
+#include "engine/audio/StateVariableFilter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,9 +61,7 @@ struct MixerCore::Voice {
     }
 };
 
-// A second-order low-pass with a Butterworth Q: the trapezoidal state-variable form, which matches the
-// usual bilinear-transform design while the cut-off stands and, unlike direct forms, stays smooth
-// while it moves. One pair of integrator states per channel.
+// A group's low-pass has a Butterworth Q and a filter per channel sharing one tuning.
 struct MixerCore::Group {
     bool configured = false;
     bool lowpass = false;
@@ -69,33 +69,21 @@ struct MixerCore::Group {
     std::uint16_t parent = kOutput;
     float gain = 1, gainTarget = 1;
     float cutoff = kMaxCutoff, cutoffTarget = kMaxCutoff;
-    float a1 = 1, a2 = 0, a3 = 0;
-    float s1[kChannels] = {}, s2[kChannels] = {};
+    StateVariableFilter filters[kChannels];
     float buffer[kBlockFrames * kChannels] = {};
 
     void Design() {
-        constexpr float kDamping = 1.41421356f;  // 1 / Q
-        const float g = std::tan(3.14159265358979f * cutoff / float(kSampleRate));
-        a1 = 1.0f / (1.0f + g * (g + kDamping));
-        a2 = g * a1;
-        a3 = g * a2;
+        for (StateVariableFilter& filter : filters) filter.Tune(cutoff, 0.70710678f, float(kSampleRate));
     }
 
     void Filter(int from, int to) {
         for (int c = 0; c < kChannels; ++c) {
-            float ic1 = s1[c], ic2 = s2[c];
+            StateVariableFilter& filter = filters[c];
             for (int f = from; f < to; ++f) {
                 float& x = buffer[f * kChannels + c];
-                const float v3 = x - ic2;
-                const float v1 = a1 * ic1 + a2 * v3;
-                const float v2 = ic2 + a2 * ic1 + a3 * v3;
-                ic1 = 2.0f * v1 - ic1;
-                ic2 = 2.0f * v2 - ic2;
-                x = v2;
+                x = filter.Step(x);
             }
-            // Decaying state turns denormal, which is slow on most processors and inaudible.
-            s1[c] = std::abs(ic1) < 1e-20f ? 0.0f : ic1;
-            s2[c] = std::abs(ic2) < 1e-20f ? 0.0f : ic2;
+            filter.Flush();
         }
     }
 

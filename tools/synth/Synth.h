@@ -1,0 +1,30 @@
+#pragma once
+// The game's own sounds, made from oscillators, noise and filters rather than recorded: the three
+// effects (a bright two-note chime for a catch, a soft wooden knock for an item set down, an airy
+// whoosh for a throw) and a calm pentatonic loop of 16 bars at 100 beats a minute.
+//
+// Every sound is deterministic (a fixed seed), fades in from and out to silence, and peaks at
+// -1.5 dBFS. The music is rendered round a circle of exactly its loop's length, so the notes that
+// ring past the end carry on at the start and the loop has no seam.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/WavFile.h"
+
+namespace synth {
+
+struct Sound {
+    std::string file;  // "Collect.wav"
+    engine::PcmData pcm;
+};
+
+engine::PcmData Collect();
+engine::PcmData Put();
+engine::PcmData Throw();
+engine::PcmData Music();
+
+// All four, named as the game's assets are.
+std::vector<Sound> All();
+
+} // namespace synth

@@ -12,8 +12,11 @@
 #include "quorvel/core/scene/LevelRoot.h"
 #include "quorvel/core/scene/SceneLoader.h"
 #include "quorvel/core/scene/SceneUnloader.h"
+#include "quorvel/core/settings/SettingsManager.h"
 #include "quorvel/services/analytics/SDKManager.h"
 #include "quorvel/services/assets/AssetManager.h"
+#include "quorvel/services/audio/AudioLibrary.h"
+#include "quorvel/services/audio/AudioManager.h"
 #include "quorvel/services/pool/PoolElement.h"
 #include "quorvel/services/pool/PoolingData.h"
 #include "quorvel/services/pool/PoolingManager.h"
@@ -51,6 +54,9 @@ void RegisterFrameworkTypes() {
     engine::RegisterType<::MiddlePartAnchors>();
     engine::RegisterType<Utility::Triangulator::PointGizmoHandler>();
     engine::RegisterType<Utility::Triangulator::PolygonTester>();
+    engine::RegisterType<SettingsManager>();
+    engine::RegisterType<AudioManager>();
+    engine::RegisterType<Audio::AudioLibrary>();
 }
 
 } // namespace Quorvel

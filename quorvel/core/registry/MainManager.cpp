@@ -9,8 +9,10 @@
 #include "quorvel/core/currency/CurrencyManager.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/GameManager.h"
+#include "quorvel/core/settings/SettingsManager.h"
 #include "quorvel/services/analytics/SDKManager.h"
 #include "quorvel/services/assets/AssetManager.h"
+#include "quorvel/services/audio/AudioManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
 
 namespace Quorvel::Managers {
@@ -39,7 +41,9 @@ void MainManager::Bind(engine::TypeBuilder<MainManager>& type) {
         .Field("assetManager", &MainManager::assetManager)
         .Field("shopManager", &MainManager::shopManager)
         .Field("sdkManager", &MainManager::sdkManager)
+        .Field("settingsManager", &MainManager::settingsManager)
         .Field("poolingManager", &MainManager::poolingManager)
+        .Field("audioManager", &MainManager::audioManager)
         .Method("Initialize", &MainManager::Initialize);
 }
 
@@ -65,8 +69,11 @@ void MainManager::Initialize() {
     Events::EventManager& bus = *eventManager;
 
     Required(currencyManager, "currencyManager").Initialize(bus);
+    Managers::SettingsManager& settings = Required(settingsManager, "settingsManager");
+    settings.Initialize(bus);
     Required(sdkManager, "sdkManager").Initialize(bus);
     Required(poolingManager, "poolingManager").Initialize(bus);
+    Required(audioManager, "audioManager").Initialize(bus, settings);
     Required(gameManager, "gameManager").Initialize(bus);
 
     engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);

@@ -5,7 +5,8 @@
 // runs Initialize. Everything else reaches the services through MainManager::Instance().
 //
 // Initialize sets the services up in a fixed order, which is also the order in which their handlers
-// react to each event: asset catalogue, a new event bus, currency, analytics, pools, level flow; then
+// react to each event: asset catalogue, a new event bus, currency, settings, analytics, pools, audio,
+// level flow; then
 // "LevelLoaderScene" is loaded beside the manager scene, and that loads the first level. A reference
 // that is not set stops the sequence at the step that needs it, with engine::MissingReference naming
 // the field; the steps after it do not run.
@@ -24,10 +25,12 @@
 namespace Quorvel::Managers {
 
 class AssetManager;
+class AudioManager;
 class CurrencyManager;
 class GameManager;
 class PoolingManager;
 class SDKManager;
+class SettingsManager;
 
 class MainManager : public Utility::SceneSingleton<MainManager> {
     ENGINE_OBJECT(MainManager, Utility::SceneSingleton<MainManager>, "Quorvel.Managers.MainManager")
@@ -55,7 +58,9 @@ public:
     engine::Ref<Managers::AssetManager> AssetManager() const { return assetManager; }
     engine::Ref<::ShopManager> ShopManager() const { return shopManager; }
     engine::Ref<Managers::SDKManager> SdkManager() const { return sdkManager; }
+    engine::Ref<Managers::SettingsManager> SettingsManager() const { return settingsManager; }
     engine::Ref<Managers::PoolingManager> PoolingManager() const { return poolingManager; }
+    engine::Ref<Managers::AudioManager> AudioManager() const { return audioManager; }
     // The bus of the last Initialize; none before its second step has run.
     Events::EventManager* EventManager() const { return eventManager.get(); }
     Utility::RemoteConfigManager& RemoteConfigManager() const { return *remoteConfigManager; }
@@ -76,7 +81,9 @@ private:
     engine::Ref<Managers::AssetManager> assetManager;
     engine::Ref<::ShopManager> shopManager;
     engine::Ref<Managers::SDKManager> sdkManager;
+    engine::Ref<Managers::SettingsManager> settingsManager;
     engine::Ref<Managers::PoolingManager> poolingManager;
+    engine::Ref<Managers::AudioManager> audioManager;
     std::unique_ptr<Events::EventManager> eventManager;
     std::unique_ptr<::UtilityManager> utilityManager;
     std::unique_ptr<Utility::RemoteConfigManager> remoteConfigManager;

@@ -25,6 +25,34 @@ const FieldInfo* RecordInfo::FindField(std::string_view name) const {
     return nullptr;
 }
 
+void FieldInfo::Get(const void* owner, void* value) const {
+    if (address)
+        type->assign(value, Address(owner));
+    else
+        get(owner, value);
+}
+
+void FieldInfo::Set(void* owner, const void* value) const {
+    if (address)
+        type->assign(Address(owner), value);
+    else
+        set(owner, value);
+}
+
+FieldValue::FieldValue(const FieldInfo& field, const void* owner) : field_(field) {
+    if (field.address) {
+        value_ = const_cast<void*>(field.Address(owner));
+    } else {
+        copy_ = field.type->make();
+        value_ = copy_.get();
+        field.get(owner, value_);
+    }
+}
+
+void FieldValue::Store(void* owner) const {
+    if (copy_) field_.set(owner, value_);
+}
+
 namespace {
 
 Ref<Object> Remapped(const Ref<Object>& ref, const CloneMap& map) {

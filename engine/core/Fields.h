@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,15 +71,50 @@ enum class ValueKind {
     Callbacks,  // CallbackList
 };
 
-// One serialised member. `address` maps the owner (an Object* for object types, the record itself
-// for records) to the member.
+// One serialised member: a data member reached by `address`, or a property read by `get` and written by
+// `set`, so that a write runs the owner's setter with its checks and change notices. `address` maps
+// the owner (an Object* for object types, the record itself for records) to the member; records have
+// member fields only.
 struct FieldInfo {
     std::string name;
     const ValueType* type = nullptr;
     std::function<void*(void* owner)> address;
+    std::function<void(const void* owner, void* value)> get;  // copies the property's value into `value`
+    std::function<void(void* owner, const void* value)> set;  // hands `value` to the property's setter
+    // The value saving leaves out, for a property of a type that cannot be made to ask; none when
+    // every value is written.
+    std::shared_ptr<const void> savedDefault;
 
+    static FieldInfo Member(std::string name, const ValueType& type, std::function<void*(void* owner)> address) {
+        FieldInfo field;
+        field.name = std::move(name);
+        field.type = &type;
+        field.address = std::move(address);
+        return field;
+    }
+
+    bool IsProperty() const { return !address; }
     void* Address(void* owner) const { return address(owner); }
     const void* Address(const void* owner) const { return address(const_cast<void*>(owner)); }
+    // Copies the value into `value` (an instance of `type`), for members and properties alike.
+    void Get(const void* owner, void* value) const;
+    // Writes `value` into the owner: assigns a member, runs a property's setter.
+    void Set(void* owner, const void* value) const;
+};
+
+// The value of one field of an owner, to read or to change in place: a member is its own storage, a
+// property is read into a copy that Store hands back to the setter.
+class FieldValue {
+public:
+    FieldValue(const FieldInfo& field, const void* owner);
+    void* Get() const { return value_; }
+    // Writes a changed copy back through the property's setter; a member was changed in place.
+    void Store(void* owner) const;
+
+private:
+    const FieldInfo& field_;
+    std::shared_ptr<void> copy_;
+    void* value_;
 };
 
 // The names of an enumeration's values, registered once with RegisterEnum.
@@ -100,6 +136,7 @@ struct ValueType {
     ValueKind kind;
     std::string name;  // for messages: "float", "list of Vector3", "reference to Engine.SceneObject"
     void (*assign)(void* to, const void* from) = nullptr;
+    std::shared_ptr<void> (*make)() = nullptr;  // a default-made value, the copy a property is read into
     bool holdsReferences = false;  // a walk for references (clone remapping, saving) needs to look inside
 
     // Enum
@@ -207,9 +244,19 @@ void Assign(void* to, const void* from) {
 }
 
 template <class T>
+std::shared_ptr<void> Make() {
+    struct Box {
+        T value{};
+    };
+    auto box = std::make_shared<Box>();
+    return std::shared_ptr<void>(box, &box->value);
+}
+
+template <class T>
 ValueType Plain(ValueKind kind, const char* name) {
     ValueType type{kind, name};
     type.assign = &Assign<T>;
+    type.make = &Make<T>;
     return type;
 }
 
@@ -331,8 +378,9 @@ template <class R>
 template <class M, class C>
 requires std::is_base_of_v<C, R> RecordBuilder<R>
 &RecordBuilder<R>::Field(std::string name, M C::*member) {
-    info_.fields.push_back({std::move(name), &ValueTypeOf<M>(),
-                            [member](void* owner) -> void* { return &(static_cast<R*>(owner)->*member); }});
+    info_.fields.push_back(FieldInfo::Member(std::move(name), ValueTypeOf<M>(), [member](void* owner) -> void* {
+        return &(static_cast<R*>(owner)->*member);
+    }));
     return *this;
 }
 

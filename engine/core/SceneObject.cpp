@@ -7,9 +7,20 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name, Scene& scene) : scene_(&scene) {
+namespace {
+
+std::unique_ptr<Transform> MakeTransform(const TypeInfo* type) {
+    if (!type) return std::make_unique<Transform>();
+    if (!type->IsA(Transform::StaticType()) || !type->CanCreate())
+        throw std::invalid_argument("'" + type->Name() + "' is not a transform type that can be made");
+    return std::unique_ptr<Transform>(static_cast<Transform*>(type->Create().release()));
+}
+
+} // namespace
+
+SceneObject::SceneObject(std::string name, Scene& scene, const TypeInfo* transformType) : scene_(&scene) {
     Object::SetName(std::move(name));
-    auto transform = std::make_unique<Transform>();
+    std::unique_ptr<Transform> transform = MakeTransform(transformType);
     transform->object_ = this;
     transform->awake_ = true;
     transform_ = transform.get();
@@ -18,8 +29,8 @@ SceneObject::SceneObject(std::string name, Scene& scene) : scene_(&scene) {
 
 SceneObject::~SceneObject() = default;
 
-SceneObject* SceneObject::CreateHeld(std::string name, Scene& scene) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
+SceneObject* SceneObject::CreateHeld(std::string name, Scene& scene, const TypeInfo* transformType) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene, transformType));
     SceneObject* object = owned.get();
     object->held_ = true;
     scene.Adopt(std::move(owned));
@@ -41,6 +52,14 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
 SceneObject* SceneObject::Create(std::string name, Transform& parent) {
     SceneObject* object = CreateHeld(std::move(name), parent.GetSceneObject().GetScene());
     object->transform_->SetParent(&parent, false);
+    object->Release();
+    return object;
+}
+
+SceneObject* SceneObject::CreateWith(const TypeInfo& transformType, std::string name, Transform* parent) {
+    Scene& scene = parent ? parent->GetSceneObject().GetScene() : World::Current().GetActiveScene();
+    SceneObject* object = CreateHeld(std::move(name), scene, &transformType);
+    if (parent) object->transform_->SetParent(parent, false);
     object->Release();
     return object;
 }

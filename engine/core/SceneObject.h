@@ -1,6 +1,10 @@
 #pragma once
 // SceneObject: an entity of the scene graph with a name, tag, layer, active flag, a Transform and
 // components. A scene owns its objects; an object owns its components.
+//
+// The transform is made with the object and is a Transform or a type derived from it (a UI object's
+// carries a rectangle as well); the kind is chosen at creation, by CreateWith in code, or in a file by
+// "transform": {"type": "Qualified.Name", ...}. Clones take their original's kind.
 
 #include <memory>
 #include <string>
@@ -25,10 +29,18 @@ public:
     static SceneObject* Create(std::string name = "SceneObject", Scene* scene = nullptr);
     // A new active object under `parent` (local placement at the origin).
     static SceneObject* Create(std::string name, Transform& parent);
+    // A new active object whose transform is a `transformType`: under `parent`, else a root of the
+    // active scene. A type that is not a concrete Transform throws std::invalid_argument.
+    static SceneObject* CreateWith(const TypeInfo& transformType, std::string name, Transform* parent = nullptr);
+    template <class T>
+    static SceneObject* CreateWith(std::string name, Transform* parent = nullptr) {
+        return CreateWith(T::StaticType(), std::move(name), parent);
+    }
     ~SceneObject() override;
     // A new root of `scene` that gets no notifications until Release: loaders and clones build a whole
-    // tree this way so that every reference is in place before the first Awake.
-    static SceneObject* CreateHeld(std::string name, Scene& scene);
+    // tree this way so that every reference is in place before the first Awake. The transform is a
+    // `transformType` (a plain Transform when none).
+    static SceneObject* CreateHeld(std::string name, Scene& scene, const TypeInfo* transformType = nullptr);
     // Ends the hold of CreateHeld and delivers the notifications that are due, parents first.
     void Release();
 
@@ -48,6 +60,14 @@ public:
     void SetActive(bool active);
     // True once Destroy was asked for or destruction has begun.
     bool IsDestroying() const { return destroyQueued_ || destroying_; }
+
+    // Saved, loaded and cloned through these, so a write by name runs the setters.
+    static void Bind(TypeBuilder<SceneObject>& type) {
+        type.Property("name", &Object::GetName, &Object::SetName)
+            .Property("tag", &SceneObject::GetTag, &SceneObject::SetTag, std::string("Untagged"))
+            .Property("layer", &SceneObject::GetLayer, &SceneObject::SetLayer, 0)
+            .Property("active", &SceneObject::ActiveSelf, &SceneObject::SetActive, true);
+    }
 
     // Components --------------------------------------------------------------------------
     // Adds a T, first adding the components T requires that the object lacks.
@@ -81,7 +101,7 @@ private:
     friend class World;
     friend class Scene;
 
-    SceneObject(std::string name, Scene& scene);
+    SceneObject(std::string name, Scene& scene, const TypeInfo* transformType);
     Component* Attach(std::unique_ptr<Component> component);
     template <class F>
     bool VisitDepthFirst(F&& visit, bool includeInactive) const;  // stops when visit returns true

@@ -2,6 +2,10 @@
 // Transform: position, rotation and scale of a scene object, local to its parent, and the hierarchy.
 // Every scene object has exactly one, created with it. World placement is cached and recomputed
 // lazily after a change to the transform or any of its ancestors.
+//
+// A transform that carries more (a UI rectangle) derives from Transform with ENGINE_OBJECT and a
+// default constructor, registers its own fields, and is chosen when its object is made
+// (SceneObject::CreateWith); files name it in "transform": {"type": ...}.
 
 #include <string_view>
 #include <vector>
@@ -15,7 +19,7 @@ namespace engine {
 
 enum class Space { World, Self };
 
-class Transform final : public Component {
+class Transform : public Component {
     ENGINE_OBJECT(Transform, Component, "Engine.Transform")
 
 public:
@@ -61,6 +65,13 @@ public:
     void RotateAround(const Vector3& point, const Vector3& axis, float angle);
     // Turn so that forward points at `target`, with the up hint `worldUp`.
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up);
+
+    // Local placement as files, clones, template overrides and animation tracks write it.
+    static void Bind(TypeBuilder<Transform>& type) {
+        type.Property("position", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
+            .Property("rotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation)
+            .Property("scale", &Transform::GetLocalScale, &Transform::SetLocalScale);
+    }
 
     // Hierarchy -------------------------------------------------------------------------------
     Transform* GetParent() const { return parent_; }

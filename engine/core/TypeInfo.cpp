@@ -41,6 +41,12 @@ std::vector<const TypeInfo*> TypeInfo::RequiredComponents() const {
 void TypeInfo::CopyFields(Object& clone, const Object& original, const CloneMap& map) const {
     if (base_) base_->CopyFields(clone, original, map);
     for (const FieldInfo& field : fields_) {
+        if (field.IsProperty()) {
+            const FieldValue value(field, static_cast<const void*>(&original));
+            if (field.type->holdsReferences) RemapReferences(*field.type, value.Get(), map);
+            field.Set(static_cast<void*>(&clone), value.Get());
+            continue;
+        }
         void* to = field.Address(static_cast<void*>(&clone));
         field.type->assign(to, field.Address(static_cast<const void*>(&original)));
         if (field.type->holdsReferences) RemapReferences(*field.type, to, map);
@@ -84,6 +90,13 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 void TypeRegistry::Add(const TypeInfo& type) {
     auto [it, added] = Types().emplace(type.Name(), &type);
     if (!added && it->second != &type) Log::Warning("Type name registered twice: " + type.Name());
+}
+
+void RegisterModule(void (*registerTypes)()) {
+    static std::vector<void (*)()> done;
+    if (std::find(done.begin(), done.end(), registerTypes) != done.end()) return;
+    done.push_back(registerTypes);
+    registerTypes();
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {

@@ -7,9 +7,14 @@
 // A class declares itself with ENGINE_OBJECT(Type, Base, "Qualified.Name") and may add
 //     static void Bind(engine::TypeBuilder<Type>& type) {
 //         type.Field("speed", &Type::speed).Method("Deactivator", &Type::Deactivator);
+//         type.Property("size", &Type::GetSize, &Type::SetSize);
 //     }
+//
+// Every module registers its types in one function of its own, handed to RegisterModule; the app
+// registers the engine's modules when it starts (engine/Modules.h).
 
 #include <functional>
+#include <memory>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,10 +134,23 @@ public:
     template <class M, class C>
         requires std::is_base_of_v<C, T>
     TypeBuilder& Field(std::string name, M C::*member) {
-        info_.fields_.push_back({std::move(name), &ValueTypeOf<M>(), [member](void* owner) -> void* {
-                                     return &(static_cast<T*>(static_cast<Object*>(owner))->*member);
-                                 }});
+        info_.fields_.push_back(FieldInfo::Member(std::move(name), ValueTypeOf<M>(), [member](void* owner) -> void* {
+            return &(static_cast<T*>(static_cast<Object*>(owner))->*member);
+        }));
         return *this;
+    }
+    // A property: saved, loaded, cloned and animated like a field, but read through `getter` and written
+    // through `setter`, so every write runs the setter's checks and change notices. Getter and setter
+    // may belong to a base. Saving leaves out `savedDefault` when given, else what a new T holds.
+    template <class Getter, class Setter>
+    TypeBuilder& Property(std::string name, Getter getter, Setter setter) {
+        return AddProperty<Getter, Setter>(std::move(name), getter, setter, nullptr);
+    }
+    template <class Getter, class Setter, class V>
+    TypeBuilder& Property(std::string name, Getter getter, Setter setter, V savedDefault) {
+        using Value = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        return AddProperty<Getter, Setter>(std::move(name), getter, setter,
+                                           std::make_shared<const Value>(std::move(savedDefault)));
     }
     // An operation with no argument, callable by name.
     TypeBuilder& Method(std::string name, void (T::*method)()) {
@@ -177,6 +195,23 @@ public:
     }
 
 private:
+    template <class Getter, class Setter>
+    TypeBuilder& AddProperty(std::string name, Getter getter, Setter setter, std::shared_ptr<const void> savedDefault) {
+        using Value = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        FieldInfo field;
+        field.name = std::move(name);
+        field.type = &ValueTypeOf<Value>();
+        field.get = [getter](const void* owner, void* value) {
+            *static_cast<Value*>(value) = std::invoke(getter, *static_cast<const T*>(static_cast<const Object*>(owner)));
+        };
+        field.set = [setter](void* owner, const void* value) {
+            std::invoke(setter, *static_cast<T*>(static_cast<Object*>(owner)), *static_cast<const Value*>(value));
+        };
+        field.savedDefault = std::move(savedDefault);
+        info_.fields_.push_back(std::move(field));
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 
@@ -211,6 +246,11 @@ template <class T>
 void RegisterType() {
     T::StaticType();
 }
+
+// Runs a module's type registration the first time it is handed here, never again: each module
+// (core, render, physics, the framework, the game) lists the types its files may name in one
+// function of its own, so nothing above it has to know them.
+void RegisterModule(void (*registerTypes)());
 
 } // namespace engine
 

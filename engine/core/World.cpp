@@ -98,19 +98,16 @@ namespace {
 
 SceneObject* CloneTree(const SceneObject& original, Scene& scene, Transform* parent, CloneMap& map,
                        std::vector<std::pair<Component*, const Component*>>& pairs) {
-    SceneObject* clone = SceneObject::CreateHeld(original.GetName(), scene);
+    const Transform& from = original.GetTransform();
+    SceneObject* clone = SceneObject::CreateHeld(original.GetName(), scene, &from.GetType());
     if (parent) {
         clone->GetTransform().SetParent(parent, false);
         clone->Release();  // the held root above keeps the whole copy quiet
     }
-    clone->SetTag(original.GetTag());
-    clone->SetLayer(original.GetLayer());
-    clone->SetActive(original.ActiveSelf());
-    const Transform& from = original.GetTransform();
-    clone->GetTransform().SetLocalPositionAndRotation(from.GetLocalPosition(), from.GetLocalRotation());
-    clone->GetTransform().SetLocalScale(from.GetLocalScale());
+    SceneObject::StaticType().CopyFields(*clone, original, map);
     map.Add(original, *clone);
     map.Add(from, clone->GetTransform());
+    pairs.emplace_back(&clone->GetTransform(), &from);
     for (const auto& component : original.Components()) {
         if (component.get() == &from) continue;
         Component* copy = clone->AddComponent(component->GetType());

@@ -9,7 +9,8 @@
 // off, deactivating or destroying its object ends its contacts without a notification.
 //
 // Sizes are in the object's local units and follow its world scale; `center` is a local offset. Set
-// them through the setters, so the world rebuilds the shape before the next step or query.
+// them through the setters (or by name through the registry, which runs the same setters), so the
+// world rebuilds the shape before the next step or query.
 
 #include <cstdint>
 
@@ -38,7 +39,8 @@ public:
     std::uint64_t CreationIndex() const { return serial_; }
 
     static void Bind(TypeBuilder<Collider>& type) {
-        type.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_);
+        type.Property("isTrigger", &Collider::IsTrigger, &Collider::SetTrigger)
+            .Property("center", &Collider::GetCenter, &Collider::SetCenter);
     }
 
 protected:
@@ -70,7 +72,9 @@ public:
     // Negative extents count as their magnitude.
     void SetSize(const Vector3& size);
 
-    static void Bind(TypeBuilder<BoxCollider>& type) { type.Field("size", &BoxCollider::size_); }
+    static void Bind(TypeBuilder<BoxCollider>& type) {
+        type.Property("size", &BoxCollider::GetSize, &BoxCollider::SetSize);
+    }
 
 private:
     Vector3 size_ = Vector3::one;
@@ -85,7 +89,9 @@ public:
     // A negative or non-finite radius throws std::invalid_argument.
     void SetRadius(float radius);
 
-    static void Bind(TypeBuilder<SphereCollider>& type) { type.Field("radius", &SphereCollider::radius_); }
+    static void Bind(TypeBuilder<SphereCollider>& type) {
+        type.Property("radius", &SphereCollider::GetRadius, &SphereCollider::SetRadius);
+    }
 
 private:
     float radius_ = 0.5f;
@@ -106,9 +112,9 @@ public:
     void SetDirection(int direction);
 
     static void Bind(TypeBuilder<CapsuleCollider>& type) {
-        type.Field("radius", &CapsuleCollider::radius_)
-            .Field("height", &CapsuleCollider::height_)
-            .Field("direction", &CapsuleCollider::direction_);
+        type.Property("radius", &CapsuleCollider::GetRadius, &CapsuleCollider::SetRadius)
+            .Property("height", &CapsuleCollider::GetHeight, &CapsuleCollider::SetHeight)
+            .Property("direction", &CapsuleCollider::GetDirection, &CapsuleCollider::SetDirection);
     }
 
 private:
@@ -132,7 +138,7 @@ public:
     void SetConvex(bool convex);
 
     static void Bind(TypeBuilder<MeshCollider>& type) {
-        type.Field("mesh", &MeshCollider::mesh_).Field("convex", &MeshCollider::convex_);
+        type.Field("mesh", &MeshCollider::mesh_).Property("convex", &MeshCollider::IsConvex, &MeshCollider::SetConvex);
     }
 
 private:

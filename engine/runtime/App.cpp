@@ -1,7 +1,7 @@
 #include "engine/runtime/App.h"
 
 #include "engine/core/Asset.h"
-#include "engine/runtime/EngineTypes.h"
+#include "engine/Modules.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,7 +12,7 @@ App* current = nullptr;
 } // namespace
 
 App::App() : scheduler_(world_, clock_), previous_(current), previousClock_(&Time::Current()) {
-    RegisterEngineTypes();
+    RegisterEngineModules();
     current = this;
     Time::Use(&clock_);
 }

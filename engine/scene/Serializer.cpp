@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Asset.h"
+#include "engine/core/FieldPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetFiles.h"
@@ -71,34 +72,20 @@ int TreeDepth(const SceneObject& root) {
     return deepest;
 }
 
-struct PathToken {
-    std::string name;
-    std::vector<std::size_t> indices;
-};
-
 // "children[0].components[1].fields.speed" → children[0], components[1], fields, speed.
-std::vector<PathToken> ParsePath(const std::string& text, const ReadContext& context, const std::string& path) {
-    std::vector<PathToken> tokens;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        PathToken token;
-        while (i < text.size() && text[i] != '.' && text[i] != '[') token.name += text[i++];
-        if (token.name.empty())
-            context.Fail(path, "malformed path; expected names joined by '.' with [index] after some");
-        while (i < text.size() && text[i] == '[') {
-            const std::size_t close = text.find(']', i);
-            const std::string digits = close == std::string::npos ? "" : text.substr(i + 1, close - i - 1);
-            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-                context.Fail(path, "malformed path; an index is written [0]");
-            token.indices.push_back(std::stoul(digits));
-            i = close + 1;
-        }
-        tokens.push_back(std::move(token));
-        if (i == text.size()) break;
-        if (text[i] != '.') context.Fail(path, "malformed path; expected '.' after ']'");
-        ++i;
+std::vector<FieldPathToken> ParsePath(const std::string& text, const ReadContext& context, const std::string& path) {
+    try {
+        return ParseFieldPath(text);
+    } catch (const std::invalid_argument& error) {
+        context.Fail(path, error.what());
     }
-    return tokens;
+}
+
+// The keys a transform of `type` reads: "type" for a derived kind, then its fields.
+std::string TransformKeys(const TypeInfo& type) {
+    std::string names = "\"type\"";
+    for (const FieldInfo* field : type.Fields()) names += fmt::format(", \"{}\"", field->name);
+    return names;
 }
 
 class Builder {
@@ -205,42 +192,47 @@ private:
         return object;
     }
 
-    // name, tag, layer, active and the transform's members, for objects and for overrides alike.
-    bool ApplyProperty(SceneObject& object, const std::string& key, const Json& value, const std::string& path) {
-        if (key == "name") {
-            if (!value.is_string()) Expected(context_, path, "a string", value);
-            object.SetName(value.get<std::string>());
-        } else if (key == "tag") {
-            if (!value.is_string()) Expected(context_, path, "a string", value);
-            object.SetTag(value.get<std::string>());
-        } else if (key == "layer") {
-            if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 31)
-                Expected(context_, path, "a layer from 0 to 31", value);
-            object.SetLayer(value.get<int>());
-        } else if (key == "active") {
-            if (!value.is_boolean()) Expected(context_, path, "true or false", value);
-            object.SetActive(value.get<bool>());
-        } else {
-            return false;
+    // Writes one registered value of an object or component by path, through its setter when it is a
+    // property; a missing part or a value the setter refuses is the file's error at `path`.
+    void WriteMember(Object& owner, const std::vector<FieldPathToken>& tokens, const Json& value,
+                     const std::string& path) {
+        try {
+            WriteFieldPath(owner, tokens, [&](const ValueType& type, void* at) {
+                std::string where = path;
+                ReadValue(type, at, value, context_, where);
+            });
+        } catch (const LoadError&) {
+            throw;
+        } catch (const std::exception& error) {
+            context_.Fail(path, error.what());
         }
-        return true;
     }
 
-    void ApplyTransform(Transform& transform, const std::string& key, const Json& value, std::string path) {
-        if (key == "position") {
-            Vector3 position;
-            ReadValue(ValueTypeOf<Vector3>(), &position, value, context_, path);
-            transform.SetLocalPosition(position);
-        } else if (key == "rotation") {
-            Quaternion rotation;
-            ReadValue(ValueTypeOf<Quaternion>(), &rotation, value, context_, path);
-            transform.SetLocalRotation(rotation);
-        } else if (key == "scale") {
-            Vector3 scale;
-            ReadValue(ValueTypeOf<Vector3>(), &scale, value, context_, path);
-            transform.SetLocalScale(scale);
-        } else {
-            context_.Fail(path, "unexpected member; a transform has \"position\", \"rotation\", \"scale\"");
+    // The transform kind an object's description names, or none for a plain Transform.
+    const TypeInfo* TransformType(const Json& description, const std::string& path) {
+        if (!description.contains("transform")) return nullptr;
+        const Json& placement = description["transform"];
+        if (!placement.is_object()) Expected(context_, At(path, "transform"), "an object", placement);
+        if (!placement.contains("type")) return nullptr;
+        const std::string where = At(At(path, "transform"), "type");
+        if (!placement["type"].is_string()) Expected(context_, where, "a transform type name", placement["type"]);
+        const std::string name = placement["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(name);
+        if (!type) context_.Fail(where, fmt::format("unknown type '{}'", name));
+        if (!type->IsA(Transform::StaticType()) || !type->CanCreate())
+            context_.Fail(where, fmt::format("'{}' is not a transform type that can be made", name));
+        return type;
+    }
+
+    void ReadTransform(Transform& transform, const Json& placement, const std::string& path) {
+        const TypeInfo& type = transform.GetType();
+        for (auto member = placement.begin(); member != placement.end(); ++member) {
+            if (member.key() == "type") continue;
+            const std::string where = At(path, member.key());
+            const FieldInfo* field = type.FindField(member.key());
+            if (!field) context_.Fail(where, fmt::format("unexpected member; a transform has {}", TransformKeys(type)));
+            std::string at = where;
+            ReadField(*field, transform, member.value(), context_, at);
         }
     }
 
@@ -258,16 +250,14 @@ private:
             if (!value.is_string()) Expected(context_, At(path, "name"), "a string", value);
             name = value.get<std::string>();
         }
-        SceneObject* object = Place(SceneObject::CreateHeld(name, scene_), parent);
+        SceneObject* object = Place(SceneObject::CreateHeld(name, scene_, TransformType(description, path)), parent);
         for (auto it = description.begin(); it != description.end(); ++it) {
             const std::string& key = it.key();
-            const std::string where = At(path, key);
+            std::string where = At(path, key);
             if (key == "id") {
                 RegisterId(it.value(), *object, where);
             } else if (key == "transform") {
-                if (!it.value().is_object()) Expected(context_, where, "an object", it.value());
-                for (auto member = it.value().begin(); member != it.value().end(); ++member)
-                    ApplyTransform(object->GetTransform(), member.key(), member.value(), At(where, member.key()));
+                ReadTransform(object->GetTransform(), it.value(), where);
             } else if (key == "components") {
                 BuildComponents(*object, it.value(), where);
             } else if (key == "children") {
@@ -275,7 +265,7 @@ private:
                 for (std::size_t i = 0; i < it.value().size(); ++i)
                     BuildObject(it.value()[i], &object->GetTransform(), At(where, i), depth + 1);
             } else if (key != "name") {
-                ApplyProperty(*object, key, it.value(), where);
+                ReadField(*SceneObject::StaticType().FindField(key), *object, it.value(), context_, where);
             }
         }
         return object;
@@ -377,10 +367,10 @@ private:
     }
 
     // The object (children[i]...) or component (...components[i]) a path names.
-    Object& Member(SceneObject& root, const std::vector<PathToken>& tokens, const std::string& path) {
+    Object& Member(SceneObject& root, const std::vector<FieldPathToken>& tokens, const std::string& path) {
         SceneObject* object = &root;
         for (std::size_t t = 0; t < tokens.size(); ++t) {
-            const PathToken& token = tokens[t];
+            const FieldPathToken& token = tokens[t];
             if (token.indices.size() != 1) context_.Fail(path, "expected children[i] or components[i]");
             if (token.name == "children") {
                 object = Child(*object, token.indices[0], path);
@@ -399,12 +389,12 @@ private:
     void ApplyOverrides(const PendingOverrides& pending) {
         for (auto it = pending.overrides->begin(); it != pending.overrides->end(); ++it) {
             const std::string path = pending.path + "[" + it.key() + "]";
-            const std::vector<PathToken> tokens = ParsePath(it.key(), context_, path);
+            const std::vector<FieldPathToken> tokens = ParsePath(it.key(), context_, path);
             ApplyOverride(*pending.root, tokens, it.value(), path);
         }
     }
 
-    void ApplyOverride(SceneObject& root, const std::vector<PathToken>& tokens, const Json& value,
+    void ApplyOverride(SceneObject& root, const std::vector<FieldPathToken>& tokens, const Json& value,
                        const std::string& path) {
         SceneObject* object = &root;
         std::size_t t = 0;
@@ -413,12 +403,14 @@ private:
             ++t;
         }
         if (t == tokens.size()) context_.Fail(path, "the path names an object, not a value");
-        const PathToken& head = tokens[t];
+        const FieldPathToken& head = tokens[t];
         const bool last = t + 1 == tokens.size();
-        if (last && head.indices.empty() && ApplyProperty(*object, head.name, value, path)) return;
-        if (head.name == "transform" && head.indices.empty() && t + 2 == tokens.size() &&
-            tokens[t + 1].indices.empty()) {
-            ApplyTransform(object->GetTransform(), tokens[t + 1].name, value, path);
+        if (last && head.indices.empty() && SceneObject::StaticType().FindField(head.name)) {
+            WriteMember(*object, {head}, value, path);
+            return;
+        }
+        if (head.name == "transform" && head.indices.empty() && !last) {
+            WriteMember(object->GetTransform(), {tokens.begin() + t + 1, tokens.end()}, value, path);
             return;
         }
         if (head.name != "components" || head.indices.size() != 1 || last)
@@ -427,7 +419,7 @@ private:
         Component* component = NthComponent(*object, head.indices[0]);
         if (!component)
             context_.Fail(path, fmt::format("'{}' has no component {}", object->GetName(), head.indices[0]));
-        const PathToken& member = tokens[t + 1];
+        const FieldPathToken& member = tokens[t + 1];
         if (member.name == "enabled" && member.indices.empty() && t + 2 == tokens.size()) {
             if (!value.is_boolean()) Expected(context_, path, "true or false", value);
             component->SetEnabled(value.get<bool>());
@@ -435,36 +427,7 @@ private:
         }
         if (member.name != "fields" || !member.indices.empty() || t + 2 == tokens.size())
             context_.Fail(path, "expected components[i].enabled or components[i].fields.<field>");
-        // Walk into the field's value: record members by name, list and array elements by index.
-        const TypeInfo& type = component->GetType();
-        const FieldInfo* field = type.FindField(tokens[t + 2].name);
-        if (!field) context_.Fail(path, fmt::format("{} has no field '{}'", type.Name(), tokens[t + 2].name));
-        const ValueType* valueType = field->type;
-        void* address = field->Address(static_cast<void*>(static_cast<Object*>(component)));
-        for (std::size_t k = t + 2; k < tokens.size(); ++k) {
-            if (k > t + 2 && valueType->kind == ValueKind::Map) {
-                address = valueType->insert(address, tokens[k].name);
-                valueType = valueType->element;
-            } else if (k > t + 2) {
-                if (valueType->kind != ValueKind::Record)
-                    context_.Fail(path, fmt::format("'{}' is neither a record nor a map", tokens[k - 1].name));
-                const FieldInfo* inner = valueType->record->FindField(tokens[k].name);
-                if (!inner) context_.Fail(path, fmt::format("the record has no field '{}'", tokens[k].name));
-                valueType = inner->type;
-                address = inner->Address(address);
-            }
-            for (std::size_t index : tokens[k].indices) {
-                if (valueType->kind != ValueKind::List && valueType->kind != ValueKind::Array)
-                    context_.Fail(path, fmt::format("'{}' is not a list", tokens[k].name));
-                if (index >= valueType->count(address))
-                    context_.Fail(
-                        path, fmt::format("index {} is past the end ({} elements)", index, valueType->count(address)));
-                address = valueType->at(address, index);
-                valueType = valueType->element;
-            }
-        }
-        std::string at = path;
-        ReadValue(*valueType, address, value, context_, at);
+        WriteMember(*component, {tokens.begin() + t + 2, tokens.end()}, value, path);
     }
 
     Scene& scene_;
@@ -591,12 +554,11 @@ public:
                 for (const auto& component : object.Components())
                     for (const FieldInfo* field : component->GetType().Fields())
                         if (field->type->holdsReferences)
-                            VisitReferences(
-                                *field->type,
-                                field->Address(static_cast<const void*>(static_cast<const Object*>(component.get()))),
-                                [&](Object& target) {
-                                    if (Within(target, root_, scene_)) referenced.insert(&Written(target));
-                                });
+                            VisitReferences(*field->type,
+                                            FieldValue(*field, static_cast<const Object*>(component.get())).Get(),
+                                            [&](Object& target) {
+                                                if (Within(target, root_, scene_)) referenced.insert(&Written(target));
+                                            });
             });
         std::int64_t next = 1;
         for (const SceneObject* root : roots)
@@ -638,20 +600,13 @@ public:
         Json out = Json::object();
         if (!full)
             if (auto it = ids_.find(&object); it != ids_.end()) out["id"] = it->second;
-        out["name"] = object.GetName();
-        if (full || object.GetTag() != "Untagged") out["tag"] = object.GetTag();
-        if (full || object.GetLayer() != 0) out["layer"] = object.GetLayer();
-        if (full || !object.ActiveSelf()) out["active"] = object.ActiveSelf();
+        WriteContext values = context;
+        values.omitDefaults = !full;
+        out.update(WriteFields(SceneObject::StaticType(), object, values));
         const Transform& transform = object.GetTransform();
         Json placement = Json::object();
-        const Vector3 position = transform.GetLocalPosition();
-        const Quaternion rotation = transform.GetLocalRotation();
-        const Vector3 scale = transform.GetLocalScale();
-        if (full || position != Vector3::zero)
-            placement["position"] = WriteValue(ValueTypeOf<Vector3>(), &position, context);
-        Json angles = WriteValue(ValueTypeOf<Quaternion>(), &rotation, context);
-        if (full || angles != Json::array({0, 0, 0})) placement["rotation"] = std::move(angles);
-        if (full || scale != Vector3::one) placement["scale"] = WriteValue(ValueTypeOf<Vector3>(), &scale, context);
+        if (&transform.GetType() != &Transform::StaticType()) placement["type"] = transform.GetType().Name();
+        placement.update(WriteFields(transform.GetType(), transform, values));
         if (!placement.empty()) out["transform"] = std::move(placement);
         Json components = Json::array();
         for (const auto& component : object.Components()) {
@@ -728,10 +683,13 @@ private:
     }
 
     static void Diff(const Json& was, const Json& is, const std::string& prefix, Json& out) {
-        for (const char* key : {"name", "tag", "layer", "active"})
-            if (was[key] != is[key]) out[prefix + key] = is[key];
-        for (const char* key : {"position", "rotation", "scale"})
-            if (was["transform"][key] != is["transform"][key]) out[prefix + "transform." + key] = is["transform"][key];
+        for (auto it = is.begin(); it != is.end(); ++it)
+            if (SceneObject::StaticType().FindField(it.key()) && was[it.key()] != it.value())
+                out[prefix + it.key()] = it.value();
+        const Json& placement = is["transform"];
+        for (auto it = placement.begin(); it != placement.end(); ++it)
+            if (it.key() != "type" && was["transform"][it.key()] != it.value())
+                out[prefix + "transform." + it.key()] = it.value();
         for (std::size_t i = 0; i < is["components"].size(); ++i) {
             const Json& a = was["components"][i];
             const Json& b = is["components"][i];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -342,15 +343,32 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
     }
 }
 
+void ReadField(const FieldInfo& field, Object& object, const Json& json, const ReadContext& context,
+               std::string& path) {
+    void* owner = static_cast<void*>(&object);
+    const FieldValue value(field, owner);
+    ReadValue(*field.type, value.Get(), json, context, path);
+    StoreField(value, object, context, path);
+}
+
+void StoreField(const FieldValue& value, Object& object, const ReadContext& context, const std::string& path) {
+    try {
+        value.Store(static_cast<void*>(&object));
+    } catch (const LoadError&) {
+        throw;
+    } catch (const std::exception& error) {
+        context.Fail(path, error.what());
+    }
+}
+
 void ReadFields(const TypeInfo& type, Object& object, const Json& fields, const ReadContext& context,
                 std::string& path) {
     if (!fields.is_object()) Expected(context, path, "an object of fields", fields);
-    void* owner = static_cast<void*>(&object);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         PathScope at(path, it.key());
         const FieldInfo* field = type.FindField(it.key());
         if (!field) context.Fail(path, fmt::format("{} has no field '{}'", type.Name(), it.key()));
-        ReadValue(*field->type, field->Address(owner), it.value(), context, path);
+        ReadField(*field, object, it.value(), context, path);
     }
 }
 
@@ -485,18 +503,23 @@ Json WriteValue(const ValueType& type, const void* value, const WriteContext& co
 
 namespace {
 
-// What a default-made instance of each type writes, field by field, so saving can leave those out.
-const std::vector<Json>& DefaultFields(const TypeInfo& type) {
-    static std::unordered_map<const TypeInfo*, std::vector<Json>> cache;
+// What a default-made instance of each type writes, field by field, so saving can leave those out: a
+// property's own saved default where it names one, none where nothing can be asked.
+const std::vector<std::optional<Json>>& DefaultFields(const TypeInfo& type) {
+    static std::unordered_map<const TypeInfo*, std::vector<std::optional<Json>>> cache;
     auto it = cache.find(&type);
     if (it != cache.end()) return it->second;
-    std::vector<Json> values;
-    if (std::unique_ptr<Object> made = type.Create()) {
-        WriteContext plain;
-        plain.reference = [](const Object&) { return Json(); };
-        const void* owner = static_cast<const void*>(made.get());
-        for (const FieldInfo* field : type.Fields())
-            values.push_back(WriteValue(*field->type, field->Address(owner), plain));
+    std::vector<std::optional<Json>> values;
+    WriteContext plain;
+    plain.reference = [](const Object&) { return Json(); };
+    const std::unique_ptr<Object> made = type.Create();
+    for (const FieldInfo* field : type.Fields()) {
+        if (field->savedDefault)
+            values.push_back(WriteValue(*field->type, field->savedDefault.get(), plain));
+        else if (made)
+            values.push_back(WriteValue(*field->type, FieldValue(*field, made.get()).Get(), plain));
+        else
+            values.emplace_back();
     }
     return cache.emplace(&type, std::move(values)).first->second;
 }
@@ -505,12 +528,12 @@ const std::vector<Json>& DefaultFields(const TypeInfo& type) {
 
 Json WriteFields(const TypeInfo& type, const Object& object, const WriteContext& context) {
     Json out = Json::object();
-    const std::vector<Json>* defaults = context.omitDefaults ? &DefaultFields(type) : nullptr;
+    const std::vector<std::optional<Json>>* defaults = context.omitDefaults ? &DefaultFields(type) : nullptr;
     const void* owner = static_cast<const void*>(&object);
     const auto& fields = type.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        Json written = WriteValue(*fields[i]->type, fields[i]->Address(owner), context);
-        if (defaults && i < defaults->size() && written == (*defaults)[i]) continue;
+        Json written = WriteValue(*fields[i]->type, FieldValue(*fields[i], owner).Get(), context);
+        if (defaults && i < defaults->size() && (*defaults)[i] && written == *(*defaults)[i]) continue;
         out[fields[i]->name] = std::move(written);
     }
     return out;

@@ -36,6 +36,12 @@ public:
 
 // Reads `json` into the value at `value`; `path` names the place for messages and comes back unchanged.
 void ReadValue(const ValueType& type, void* value, const Json& json, const ReadContext& context, std::string& path);
+// Reads one field of `object`; a property's setter runs with the value, and what it refuses is the
+// file's error at `path`.
+void ReadField(const FieldInfo& field, Object& object, const Json& json, const ReadContext& context,
+               std::string& path);
+// Hands a changed property value to its setter, reporting a refusal as the file's error at `path`.
+void StoreField(const FieldValue& value, Object& object, const ReadContext& context, const std::string& path);
 // Reads an object of fields by name into `object`; an unknown name is an error.
 void ReadFields(const TypeInfo& type, Object& object, const Json& fields, const ReadContext& context,
                 std::string& path);

@@ -176,7 +176,7 @@ const std::vector<BadInput>& Cases() {
         {"layer out of range",
          {},
          R"({"objects": [{"name": "A", "layer": 40}]})",
-         kFailed + "objects[0].layer: expected a layer from 0 to 31, got an integer 40"},
+         kFailed + "objects[0].layer: A layer must be in 0..31, got 40"},
         {"missing template",
          {},
          R"({"objects": [{"template": "templates/None.template"}]})",

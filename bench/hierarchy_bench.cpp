@@ -7,7 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Serializer.h"
 
 namespace {

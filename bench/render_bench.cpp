@@ -20,7 +20,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/OffscreenBackend.h"
+#include "engine/backends/OffscreenBackend.h"
 
 namespace {
 

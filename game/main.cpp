@@ -28,9 +28,9 @@
 #include "engine/render/ShadowDisc.h"
 #include "engine/render/TextureFiles.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
-#include "engine/runtime/backends/OffscreenBackend.h"
-#include "engine/runtime/backends/WindowBackend.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/backends/OffscreenBackend.h"
+#include "engine/backends/WindowBackend.h"
 #include "engine/scene/SceneManager.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 

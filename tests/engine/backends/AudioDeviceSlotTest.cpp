@@ -13,7 +13,7 @@
 #include "engine/backends/SdlAudioDevice.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 
 using namespace audio_support;
 

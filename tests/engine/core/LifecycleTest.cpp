@@ -3,7 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "support/Journal.h"
 
 using engine::Object;

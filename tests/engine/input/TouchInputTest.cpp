@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 
 using namespace engine;
 

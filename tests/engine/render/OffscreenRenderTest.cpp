@@ -16,7 +16,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShadowDisc.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/backends/gl/GlRenderer.h"
 #include "render/OffscreenTestSupport.h"
 
 using namespace engine;
@@ -317,6 +317,22 @@ TEST_F(OffscreenRenderTest, GpuCopiesOfDestroyedMeshesAreFreed) {
     backend.RunFrames(1);
     renderer->CollectGarbage();
     EXPECT_EQ(renderer->MeshUploads(), held - 1);
+}
+
+TEST_F(OffscreenRenderTest, TheInstanceBufferIsKeptAcrossCamerasAndFramesAndGrowsOnlyWhenItMust) {
+    MakeCamera({0, 0, -4}, {0, 0, 0});
+    MakeCamera({0, 4, -0.01f}, {0, 0, 0})->depth = 1;
+    for (int i = 0; i < 3; ++i) Place(PrimitiveType::Box, Lit(Color::white), {static_cast<float>(i), 0, 0});
+    backend.RunFrames(1);
+    auto* renderer = dynamic_cast<GlRenderer*>(RenderSystem::Current().Device());
+    ASSERT_NE(renderer, nullptr);
+    const int allocations = renderer->InstanceBufferAllocations();
+    EXPECT_EQ(allocations, 1);
+    backend.RunFrames(10);
+    EXPECT_EQ(renderer->InstanceBufferAllocations(), allocations) << "two cameras, ten frames, the same store";
+    for (int i = 0; i < 200; ++i) Place(PrimitiveType::Box, Lit(Color::white), {0, static_cast<float>(i) * 0.01f, 0});
+    backend.RunFrames(1);
+    EXPECT_GT(renderer->InstanceBufferAllocations(), allocations) << "more instances than it holds: it grows";
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/OffscreenBackend.h"
+#include "engine/backends/OffscreenBackend.h"
 
 namespace offscreen_tests {
 

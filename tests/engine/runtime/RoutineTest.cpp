@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/App.h"
 #include "engine/runtime/Routine.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 
 using engine::NextFrame;
 using engine::Routine;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/RxScheduler.h"
 

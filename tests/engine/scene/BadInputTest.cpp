@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Serializer.h"
 #include "scene/SceneTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "scene/SceneTestSupport.h"
 #include "support/Journal.h"
 

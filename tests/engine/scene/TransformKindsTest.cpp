@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/FieldPath.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Serializer.h"
 #include "scene/SceneTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/OffscreenBackend.h"
+#include "engine/backends/OffscreenBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"

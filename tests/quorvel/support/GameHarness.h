@@ -19,7 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "prefs/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Json.h"
 #include "prefs/TempFolder.h"
 #include "quorvel/core/events/EventManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 #include "quorvel/core/events/EventManager.h"

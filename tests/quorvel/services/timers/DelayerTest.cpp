@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "quorvel/services/timers/Delayer.h"
 
 using Quorvel::Utility::Delayer;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/tween/Tween.h"
 #include "quorvel/services/timers/TimeManager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/backends/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -354,9 +354,13 @@ void GlRenderer::CollectGarbage() {
 void GlRenderer::UploadInstances(const std::vector<InstanceData>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t bytes = instances.size() * sizeof(InstanceData);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // A fresh store each time, so the driver need not wait for the previous camera's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    // The store grows by doubling and is otherwise kept: a new store per camera would make the driver
+    // keep every frame's old ones alive until the GPU is done with them.
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        ++instanceAllocations_;
+    }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 

@@ -1,12 +1,8 @@
-#include "engine/runtime/backends/SdlSurface.h"
+#include "engine/backends/SdlPlatform.h"
 
 #include <GLES3/gl3.h>
 
-#include <memory>
-
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/gl/GlRenderer.h"
 #include "engine/runtime/App.h"
 
 namespace engine {
@@ -23,16 +19,36 @@ int MouseButtonIndex(Uint8 button) {
 
 } // namespace
 
-SdlSurface::~SdlSurface() {
-    if (rendererAttached_) {
-        SDL_GL_MakeCurrent(window_, context_);
-        app_.Subsystem<RenderSystem>().SetDevice(nullptr);
+bool VideoSubsystem::Start(const char* driver, std::string& error) {
+    if (held_) return true;
+    if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    // Chosen for this initialisation only: a window opened later picks its driver as usual.
+    if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (failed != 0) {
+        error = driver ? std::string("SDL's ") + driver + " video driver is not available: " + SDL_GetError()
+                       : std::string(SDL_GetError());
+        return false;
     }
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
+    held_ = true;
+    return true;
 }
 
-bool SdlSurface::Open(const std::string& title, int width, int height, Uint32 flags, std::string& error) {
+SdlPlatform::SdlPlatform(App& app, std::string title, int width, int height, Uint32 flags)
+    : app_(app), title_(std::move(title)), width_(width), height_(height), flags_(flags) {}
+
+void SdlPlatform::Shutdown() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+void SdlPlatform::MakeCurrent() {
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+bool SdlPlatform::Start(std::string& error) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -42,8 +58,8 @@ bool SdlSurface::Open(const std::string& title, int width, int height, Uint32 fl
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | flags);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                               SDL_WINDOW_OPENGL | flags_);
     if (!window_) {
         error = std::string("cannot open a window with OpenGL ES: ") + SDL_GetError();
         return false;
@@ -51,29 +67,40 @@ bool SdlSurface::Open(const std::string& title, int width, int height, Uint32 fl
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        Shutdown();
         return false;
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos) {
         error = std::string("the context is not OpenGL ES 3 but ") + (version ? version : "unknown");
+        Shutdown();
         return false;
     }
     app_.Subsystem<InputSystem>();
-    app_.Subsystem<RenderSystem>().SetDevice(std::make_unique<GlRenderer>());
-    rendererAttached_ = true;
     UpdateScreen();
     return true;
 }
 
-void SdlSurface::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void SdlPlatform::NewFrame() {
+    InputSystem& input = app_.Subsystem<InputSystem>();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Deliver(event, input);
+    UpdateScreen();
+}
 
-void SdlSurface::UpdateScreen() {
+void SdlPlatform::Present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlPlatform::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void SdlPlatform::UpdateScreen() {
     int width = 0, height = 0;
     DrawableSize(width, height);
     if (width != app_.ScreenWidth() || height != app_.ScreenHeight()) app_.SetScreen(width, height);
 }
 
-void SdlSurface::ToPixels(float x, float y, float& px, float& py) const {
+void SdlPlatform::ToPixels(float x, float y, float& px, float& py) const {
     int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     DrawableSize(width, height);
@@ -83,7 +110,7 @@ void SdlSurface::ToPixels(float x, float y, float& px, float& py) const {
     py = static_cast<float>(height) - y * sy;
 }
 
-void SdlSurface::Deliver(const SDL_Event& event, InputSystem& input) {
+void SdlPlatform::Deliver(const SDL_Event& event, InputSystem& input) {
     float x = 0.0f, y = 0.0f;
     switch (event.type) {
     case SDL_QUIT: app_.Quit(); break;
@@ -124,12 +151,6 @@ void SdlSurface::Deliver(const SDL_Event& event, InputSystem& input) {
     }
     default: break;
     }
-}
-
-void SdlSurface::PumpEvents() {
-    InputSystem& input = app_.Subsystem<InputSystem>();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) Deliver(event, input);
 }
 
 } // namespace engine

@@ -1,13 +1,19 @@
-#include "engine/runtime/backends/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 
 #include <cmath>
 
 namespace engine {
 
+void HeadlessBackend::Step() {
+    if (platform_) platform_->NewFrame();
+    app_.Frame(frameTime_);
+    if (platform_) platform_->Present();
+}
+
 int HeadlessBackend::RunFrames(int count) {
     int run = 0;
     while (run < count && !app_.QuitRequested()) {
-        app_.Frame(frameTime_);
+        Step();
         ++run;
     }
     return run;
@@ -15,7 +21,7 @@ int HeadlessBackend::RunFrames(int count) {
 
 bool HeadlessBackend::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames && !app_.QuitRequested(); ++i) {
-        app_.Frame(frameTime_);
+        Step();
         if (done()) return true;
     }
     return false;

@@ -1,19 +1,22 @@
-#include "engine/runtime/backends/OffscreenBackend.h"
+#include "engine/backends/OffscreenBackend.h"
 
 #include <SDL.h>
 
+#include <optional>
 #include <stdexcept>
 
+#include "engine/backends/GlAttachment.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/backends/OffscreenSurface.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/SdlSurface.h"
 
 namespace engine {
 
 struct OffscreenBackend::Device {
-    explicit Device(App& app) : surface(app) {}
+    Device(App& app, int width, int height) : surface(app, width, height) {}
 
-    VideoSubsystem video;  // outlives the surface
-    SdlSurface surface;
+    OffscreenSurface surface;
+    std::optional<GlAttachment> renderer;  // goes first, while the surface's context lives
 };
 
 OffscreenBackend::OffscreenBackend(App& app, double frameTime) : app_(app), frameTime_(frameTime) {}
@@ -25,63 +28,21 @@ bool OffscreenBackend::Open(int width, int height) {
         error_ = "the offscreen surface is open already";
         return false;
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::string(driver) != "offscreen") {
-            error_ = std::string("SDL's video already runs on the \"") + (driver ? driver : "?") + "\" driver";
-            return false;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-    } else {
-        // Chosen for this process only, and only for this initialisation: a window opened later
-        // picks its driver as usual.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (failed != 0) {
-            error_ = std::string("SDL's offscreen video driver is not available: ") + SDL_GetError();
-            return false;
-        }
-    }
-    auto device = std::make_unique<Device>(app_);
-    if (!device->surface.Open("offscreen", width, height, SDL_WINDOW_HIDDEN, error_)) return false;
+    auto device = std::make_unique<Device>(app_, width, height);
+    if (!device->surface.Start(error_)) return false;
+    device->renderer.emplace(app_, device->surface.Sdl());
     device_ = std::move(device);
-    KeepDriverLoaded();
     return true;
 }
 
-void OffscreenBackend::KeepDriverLoaded() {
-    // Loading the GL driver (Mesa with its LLVM) takes far longer than making a context, and tests
-    // and tools open surface after surface: one reference on the video subsystem and on the GL
-    // library is kept for the rest of the process, so later surfaces reuse the loaded driver.
-    static const bool kept = [] {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-        return true;
-    }();
-    (void)kept;
-}
-
 int OffscreenBackend::RunFrames(int count) {
-    int run = 0;
-    while (device_ && run < count && !app_.QuitRequested()) {
-        device_->surface.PumpEvents();
-        device_->surface.UpdateScreen();
-        app_.Frame(frameTime_);
-        ++run;
-    }
-    return run;
+    if (!device_) return 0;
+    return HeadlessBackend(app_, frameTime_, &device_->surface).RunFrames(count);
 }
 
 bool OffscreenBackend::RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (RunFrames(1) == 0) return false;
-        if (done()) return true;
-    }
-    return false;
+    if (!device_) return false;
+    return HeadlessBackend(app_, frameTime_, &device_->surface).RunUntil(done, maxFrames);
 }
 
 Image OffscreenBackend::ReadPixels() {
@@ -104,7 +65,7 @@ void OffscreenBackend::PushMouseMotion(int x, int y) {
     if (!device_) return;
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = WindowId(device_->surface.Window());
+    event.motion.windowID = WindowId(device_->surface.Sdl().Window());
     event.motion.x = x;
     event.motion.y = y;
     SDL_PushEvent(&event);
@@ -114,7 +75,7 @@ void OffscreenBackend::PushMouseButton(bool down, int x, int y, int button) {
     if (!device_) return;
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = WindowId(device_->surface.Window());
+    event.button.windowID = WindowId(device_->surface.Sdl().Window());
     event.button.button = static_cast<Uint8>(button);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;

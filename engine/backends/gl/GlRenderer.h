@@ -19,7 +19,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
-#include "engine/render/gl/GlProgram.h"
+#include "engine/backends/gl/GlProgram.h"
 
 namespace engine {
 
@@ -41,6 +41,8 @@ public:
     // GPU copies held, for tests that check uploads and their release.
     std::size_t MeshUploads() const { return meshes_.size(); }
     std::size_t TextureUploads() const { return textures_.size(); }
+    // How often the instance buffer got a new store: it grows, it is not remade per camera.
+    int InstanceBufferAllocations() const { return instanceAllocations_; }
     // Frees the copies of assets that no longer exist; Render does it every so often by itself.
     void CollectGarbage();
 
@@ -107,6 +109,7 @@ private:
     GLint target_ = 0;  // the framebuffer being drawn into
     CameraView view_;
     GLuint instanceBuffer_ = 0;
+    int instanceAllocations_ = 0;
     std::size_t instanceCapacity_ = 0;
     GLuint backgroundInstance_ = 0;
     GLuint lineVao_ = 0;

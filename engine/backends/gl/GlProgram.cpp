@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlProgram.h"
+#include "engine/backends/gl/GlProgram.h"
 
 #include <fmt/format.h>
 

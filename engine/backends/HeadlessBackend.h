@@ -1,16 +1,20 @@
 #pragma once
 // Headless backend: drives an app with a fixed simulated frame time and no display, GL or audio.
-// Deterministic: the same frames give the same results, so tests and tools run on it.
+// Deterministic: the same frames give the same results, so tests and tools run on it. Given a
+// platform, each frame goes through it (its events before, present after), as the offscreen
+// backend's frames do.
 
 #include <functional>
 
+#include "engine/backends/Platform.h"
 #include "engine/runtime/App.h"
 
 namespace engine {
 
 class HeadlessBackend {
 public:
-    explicit HeadlessBackend(App& app, double frameTime = 1.0 / 60.0) : app_(app), frameTime_(frameTime) {}
+    explicit HeadlessBackend(App& app, double frameTime = 1.0 / 60.0, Platform* platform = nullptr)
+        : app_(app), frameTime_(frameTime), platform_(platform) {}
 
     double FrameTime() const { return frameTime_; }
     void SetFrameTime(double seconds) { frameTime_ = seconds; }
@@ -24,8 +28,11 @@ public:
     int RunSeconds(double seconds);
 
 private:
+    void Step();
+
     App& app_;
     double frameTime_;
+    Platform* platform_;
 };
 
 } // namespace engine

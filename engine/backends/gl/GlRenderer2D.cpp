@@ -6,7 +6,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/backends/gl/GlRenderer.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
-// Offscreen backend: real OpenGL ES drawing with no display, through SDL's offscreen video driver and
-// EGL (Mesa's software renderer on a machine without a GPU). It drives the app like the headless
-// backend — a fixed simulated frame time, frame by frame — and the frames can be read back or written
-// to PNG, for tests and tools.
+// Offscreen backend: real OpenGL ES drawing with no display, on the offscreen surface with the GL
+// renderer attached. It drives the app like the headless backend (a fixed simulated frame time,
+// frame by frame, each frame finished by the GPU before the next) and the frames can be read back
+// or written to PNG, for tests and tools.
 
 #include <functional>
 #include <memory>
@@ -32,6 +32,7 @@ public:
 
     double FrameTime() const { return frameTime_; }
     void SetFrameTime(double seconds) { frameTime_ = seconds; }
+    // Frames run return once drawn: a frame's time measured around RunFrames is the time to draw it.
     // Runs `count` frames (events, the app's frame), stopping early when the app asks to quit.
     // Returns the frames run.
     int RunFrames(int count);
@@ -52,7 +53,6 @@ public:
 
 private:
     struct Device;
-    static void KeepDriverLoaded();
 
     App& app_;
     double frameTime_;

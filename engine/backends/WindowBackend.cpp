@@ -1,23 +1,28 @@
-#include "engine/runtime/backends/WindowBackend.h"
+#include "engine/backends/WindowBackend.h"
 
 #include <SDL.h>
 
 #include <fmt/format.h>
+
+#include <optional>
 
 #include "engine/backends/AudioDevice.h"
 #include "engine/backends/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
-#include "engine/runtime/backends/SdlSurface.h"
+#include "engine/backends/GlAttachment.h"
+#include "engine/backends/SdlPlatform.h"
 
 namespace engine {
 
 struct WindowBackend::Device {
-    explicit Device(App& app) : surface(app) {}
+    Device(App& app, const std::string& title, int width, int height)
+        : platform(app, title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI) {}
 
-    VideoSubsystem video;  // outlives the surface
-    SdlSurface surface;
+    VideoSubsystem video;  // outlives the window
+    SdlPlatform platform;
+    std::optional<GlAttachment> renderer;  // goes first, while the window's context lives
     Uint64 lastCounter = 0;
     Uint64 deadline = 0;  // when the next frame is due under the frame-rate target; 0: none yet
     int swapInterval = -2;  // none applied yet
@@ -36,11 +41,8 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
         error_ = "the window is open already";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = SDL_GetError();
-        return false;
-    }
-    auto device = std::make_unique<Device>(app_);
+    auto device = std::make_unique<Device>(app_, title, width, height);
+    if (!device->video.Start(nullptr, error_)) return false;
     // With no display SDL falls back to drivers that show nothing; a window there is no window.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (driver == "offscreen" || driver == "dummy")) {
@@ -49,8 +51,8 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
     }
     // Touch screens report fingers; the mouse is handled as a finger of its own, not made into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (!device->surface.Open(title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, error_))
-        return false;
+    if (!device->platform.Start(error_)) return false;
+    device->renderer.emplace(app_, device->platform);
     device->lastCounter = SDL_GetPerformanceCounter();
     device_ = std::move(device);
     // A window without sound is still a game: the slot stays silent and says why.
@@ -104,7 +106,7 @@ void WindowBackend::Report(double frameSeconds, double workSeconds) {
 bool WindowBackend::RunFrame() {
     if (!device_) return false;
     Device& d = *device_;
-    d.surface.PumpEvents();
+    d.platform.NewFrame();
     if (app_.QuitRequested()) return false;
 
     const int interval = app_.VSyncCount() > 0 ? 1 : 0;
@@ -112,7 +114,6 @@ bool WindowBackend::RunFrame() {
         SDL_GL_SetSwapInterval(interval);
         d.swapInterval = interval;
     }
-    d.surface.UpdateScreen();
     Pace();
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -121,7 +122,7 @@ bool WindowBackend::RunFrame() {
     d.lastCounter = start;
     app_.Frame(delta);
     const double work = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    SDL_GL_SwapWindow(d.surface.Window());
+    d.platform.Present();
     Report(delta, work);
     return !app_.QuitRequested();
 }

@@ -7,6 +7,7 @@
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterEngineModules() {
     RegisterModule(&RegisterAudioTypes);
     RegisterModule(&RegisterPathTypes);
     RegisterModule(&RegisterAnimTypes);
+    RegisterModule(&ui::RegisterUiTypes);
 }
 
 } // namespace engine

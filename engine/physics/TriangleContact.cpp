@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
+#include <initializer_list>
 
 namespace engine::physics_detail {
 namespace {
@@ -83,6 +84,32 @@ void SetFace(btConvexPolyhedron& face, const btVector3* corners, const btVector3
     face.mE.setValue(0, 0, 0);
     face.m_radius = 0;
 }
+
+// Passes on the contacts that lie on the triangle, give or take `slack`. The general test's contact
+// between crossing edges works on the edges' whole lines, and where those cross off the triangle it
+// lands there, metres from where the bodies meet.
+class OnTriangle final : public ContactResult {
+public:
+    OnTriangle(ContactResult& out, const btVector3* corners, btScalar slack) : out_(out), corners_(corners) {
+        normal_ = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
+        slack_ = slack * normal_.length();
+    }
+    void setShapeIdentifiersA(int part, int index) override { out_.setShapeIdentifiersA(part, index); }
+    void setShapeIdentifiersB(int part, int index) override { out_.setShapeIdentifiersB(part, index); }
+    void addContactPoint(const btVector3& normal, const btVector3& at, btScalar depth) override {
+        for (int i = 0; i < 3; ++i) {
+            const btVector3 edge = corners_[(i + 1) % 3] - corners_[i];
+            if (edge.cross(at - corners_[i]).dot(normal_) < -slack_ * edge.length()) return;
+        }
+        out_.addContactPoint(normal, at, depth);
+    }
+
+private:
+    ContactResult& out_;
+    const btVector3* corners_;  // in world space
+    btVector3 normal_;
+    btScalar slack_;
+};
 
 // Boxes and hulls against one triangle of a mesh, by separating axes: the contact stays right when
 // a box lies flat on a large triangle, where the general convex test loses it and the box sinks.
@@ -234,14 +261,17 @@ void HullTriangleContacts(const btConvexPolyhedron& hull, const btTransform& hul
     const btVector3 normal = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
     if (normal.length2() <= SIMD_EPSILON) return;
     SetFace(scratch.face, corners, normal.normalized());
+    const btVector3 placed[3] = {trianglePose * corners[0], trianglePose * corners[1], trianglePose * corners[2]};
+    OnTriangle onTriangle(result, placed, threshold);
     btVector3 axis;
-    if (!btPolyhedralContactClipping::findSeparatingAxis(hull, scratch.face, hullPose, trianglePose, axis, result))
+    if (!btPolyhedralContactClipping::findSeparatingAxis(hull, scratch.face, hullPose, trianglePose, axis,
+                                                         onTriangle))
         return;
     scratch.incident.resize(0);
-    for (int i = 0; i < 3; ++i) scratch.incident.push_back(trianglePose * corners[i]);
+    for (const btVector3& corner : placed) scratch.incident.push_back(corner);
     scratch.clipped.resize(0);
     btPolyhedralContactClipping::clipFaceAgainstHull(axis, hull, hullPose, scratch.incident, scratch.clipped,
-                                                     -BT_LARGE_FLOAT, threshold, result);
+                                                     -BT_LARGE_FLOAT, threshold, onTriangle);
 }
 
 btCollisionAlgorithm* HullTriangleCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/PointerEvents.h"
@@ -31,9 +34,9 @@ float CanvasScaler::FactorFor(const Vector2& screen) const {
     return std::exp2(w + (h - w) * match);
 }
 
-void Canvas::Bind(TypeBuilder<Canvas>& type) { type.Requires<RectTransform>().Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Bind(TypeBuilder<Canvas>& type) { type.Field("sortingOrder", &Canvas::sortingOrder); }
 
-RectTransform& Canvas::Root() const { return *RectTransform::Of(GetSceneObject()); }
+RectTransform* Canvas::Root() const { return RectTransform::Of(GetSceneObject()); }
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* at = GetTransform().GetParent(); at; at = at->GetParent())
@@ -43,6 +46,8 @@ bool Canvas::IsRootCanvas() const {
 }
 
 void Canvas::FitScreen(const Vector2& screen) {
+    RectTransform* root = Root();
+    if (!root) return;
     const CanvasScaler* scaler = GetComponent<CanvasScaler>();
     scaleFactor_ = scaler && scaler->IsEnabled() ? scaler->FactorFor(screen) : 1.0f;
     Transform& transform = GetTransform();
@@ -51,17 +56,22 @@ void Canvas::FitScreen(const Vector2& screen) {
     const Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
     if (transform.GetPosition() != centre) transform.SetPosition(centre);
     if (transform.GetRotation() != Quaternion::identity) transform.SetRotation(Quaternion::identity);
-    RectTransform& root = Root();
     const Vector2 size = screen / scaleFactor_;
     // The canvas's own rectangle is the screen, its pivot the centre; setting it places the tree.
-    if (root.GetAnchorMin() != Vector2::zero || root.GetAnchorMax() != Vector2::zero ||
-        root.GetPivot() != Vector2{0.5f, 0.5f})
-        root.SetAnchorsAndPivot(Vector2::zero, Vector2::zero, {0.5f, 0.5f});
-    if (root.GetSizeDelta() != size) root.SetSizeDelta(size);
-    else root.Place();
+    if (root->GetAnchorMin() != Vector2::zero || root->GetAnchorMax() != Vector2::zero ||
+        root->GetPivot() != Vector2{0.5f, 0.5f})
+        root->SetAnchorsAndPivot(Vector2::zero, Vector2::zero, {0.5f, 0.5f});
+    if (root->GetSizeDelta() != size)
+        root->SetSizeDelta(size);
+    else
+        root->Place();
 }
 
 void Canvas::OnEnable() {
+    if (!Root())
+        Log::Warning(fmt::format("The canvas on '{}' draws nothing: its object is not a UI object (its transform is "
+                                 "no Engine.UI.RectTransform)",
+                                 GetName()));
     if (CanvasSystem* system = CanvasSystem::FindOrMake()) system->Add(*this);
     // A canvas on screen takes the pointer: its events start with it.
     if (App* app = App::TryCurrent()) app->Subsystem<EventSystem>();

@@ -44,7 +44,8 @@ public:
 
     // Screen pixels per canvas unit, as last laid out.
     float ScaleFactor() const { return scaleFactor_; }
-    RectTransform& Root() const;
+    // The canvas's rectangle: its object's transform, none when the object is not a UI object.
+    RectTransform* Root() const;
     // Fits the canvas's rectangle to a screen of `screen` pixels and places every element in it.
     void FitScreen(const Vector2& screen);
     // A canvas below another one draws as part of it.

@@ -4,11 +4,10 @@
 namespace engine::ui {
 
 void CanvasGroup::Bind(TypeBuilder<CanvasGroup>& type) {
-    type.Field("alpha", &CanvasGroup::alpha_)
-        .Field("interactable", &CanvasGroup::interactable_)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_)
-        .AfterLoad(&CanvasGroup::Clamp);
+    type.Property("alpha", &CanvasGroup::GetAlpha, &CanvasGroup::SetAlpha)
+        .Property("interactable", &CanvasGroup::GetInteractable, &CanvasGroup::SetInteractable)
+        .Property("blocksRaycasts", &CanvasGroup::GetBlocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
+        .Property("ignoreParentGroups", &CanvasGroup::GetIgnoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
 }
 
 void CanvasGroup::SetAlpha(float alpha) { alpha_ = ClampShare(alpha); }

@@ -24,8 +24,6 @@ public:
     void SetIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
 
 private:
-    void Clamp() { SetAlpha(alpha_); }
-
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -11,8 +11,7 @@ namespace engine::ui {
 // Selectable --------------------------------------------------------------------------------------
 
 void Selectable::Bind(TypeBuilder<Selectable>& type) {
-    type.Requires<RectTransform>()
-        .Field("interactable", &Selectable::interactable)
+    type.Field("interactable", &Selectable::interactable)
         .Field("targetGraphic", &Selectable::targetGraphic)
         .Field("normalColor", &Selectable::normalColor)
         .Field("pressedColor", &Selectable::pressedColor)
@@ -57,7 +56,9 @@ void Button::OnPointerClick(const PointerEventData&) {
 // Toggle ------------------------------------------------------------------------------------------
 
 void Toggle::Bind(TypeBuilder<Toggle>& type) {
-    type.Field("graphic", &Toggle::graphic).Field("isOn", &Toggle::isOn_).AfterLoad(&Toggle::ShowState);
+    type.Field("graphic", &Toggle::graphic)
+        .Property("isOn", &Toggle::IsOn, [](Toggle& toggle, bool on) { toggle.SetIsOn(on, false); })
+        .AfterLoad(&Toggle::ShowState);
 }
 
 void Toggle::ShowState() {
@@ -86,15 +87,10 @@ void Slider::Bind(TypeBuilder<Slider>& type) {
         .Field("handleRect", &Slider::handleRect)
         .Field("direction", &Slider::direction)
         .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("minValue", &Slider::minValue_)
-        .Field("maxValue", &Slider::maxValue_)
-        .Field("value", &Slider::value_)
-        .AfterLoad(&Slider::Loaded);
-}
-
-void Slider::Loaded() {
-    value_ = Clamped(value_);
-    ShowValue();
+        .Property("minValue", &Slider::GetMinValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::GetMaxValue, &Slider::SetMaxValue)
+        .Property("value", &Slider::GetValue, &Slider::SetValue)
+        .AfterLoad(&Slider::ShowValue);
 }
 
 float Slider::Clamped(float value) const {

@@ -110,7 +110,6 @@ public:
     void OnDrag(const PointerEventData& event) override;
 
 private:
-    void Loaded();
     void SetFromPointer(const Vector2& screen);
     float Clamped(float value) const;
     void ShowValue();

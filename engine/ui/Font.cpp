@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
 #include <stb_truetype.h>
 
 namespace engine::ui {

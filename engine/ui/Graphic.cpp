@@ -6,10 +6,9 @@
 namespace engine::ui {
 
 void Graphic::Bind(TypeBuilder<Graphic>& type) {
-    type.Requires<RectTransform>()
-        .Field("color", &Graphic::color_)
-        .Field("raycastTarget", &Graphic::raycastTarget_)
-        .Field("material", &Graphic::material_);
+    type.Property("color", &Graphic::GetColor, &Graphic::SetColor)
+        .Property("raycastTarget", &Graphic::GetRaycastTarget, &Graphic::SetRaycastTarget)
+        .Property("material", [](const Graphic& g) { return g.material_; }, &Graphic::SetMaterial);
 }
 
 RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetSceneObject()); }

@@ -26,14 +26,13 @@ void Image::Bind(TypeBuilder<Image>& type) {
                               {"Right", FillOrigin::Right},
                               {"Top", FillOrigin::Top},
                               {"Left", FillOrigin::Left}});
-    type.Field("sprite", &Image::sprite_)
-        .Field("type", &Image::type_)
-        .Field("fillMethod", &Image::fillMethod_)
-        .Field("fillOrigin", &Image::fillOrigin_)
-        .Field("fillClockwise", &Image::fillClockwise_)
-        .Field("fillAmount", &Image::fillAmount_)
-        .Field("preserveAspect", &Image::preserveAspect_)
-        .AfterLoad(&Image::Clamp);
+    type.Property("sprite", [](const Image& image) { return image.sprite_; }, &Image::SetSprite)
+        .Property("type", &Image::GetImageType, &Image::SetImageType)
+        .Property("fillMethod", &Image::GetFillMethod, &Image::SetFillMethod)
+        .Property("fillOrigin", &Image::GetFillOrigin, &Image::SetFillOrigin)
+        .Property("fillClockwise", &Image::GetFillClockwise, &Image::SetFillClockwise)
+        .Property("fillAmount", &Image::GetFillAmount, &Image::SetFillAmount)
+        .Property("preserveAspect", &Image::GetPreserveAspect, &Image::SetPreserveAspect);
 }
 
 void Image::SetFillAmount(float amount) { fillAmount_ = ClampShare(amount); }

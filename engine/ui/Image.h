@@ -43,7 +43,6 @@ public:
     Vector2 PreferredSize() const override;
 
 private:
-    void Clamp() { SetFillAmount(fillAmount_); }
     void DrawSliced(const GraphicContext& context, const Sprite& sprite, Color32 color) const;
     void DrawFilled(const GraphicContext& context, const Rect& uv, const Texture* texture, Color32 color) const;
 

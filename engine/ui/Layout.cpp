@@ -48,8 +48,7 @@ Vector2 PreferredSizeOf(const SceneObject& object) {
 }
 
 void LayoutGroup::Bind(TypeBuilder<LayoutGroup>& type) {
-    type.Requires<RectTransform>()
-        .Field("padding", &LayoutGroup::padding)
+    type.Field("padding", &LayoutGroup::padding)
         .Field("spacing", &LayoutGroup::spacing)
         .Field("childAlignment", &LayoutGroup::childAlignment)
         .Field("childControlWidth", &LayoutGroup::childControlWidth)
@@ -148,8 +147,7 @@ void LayoutGroup::Arrange() {
 
 void ContentSizeFitter::Bind(TypeBuilder<ContentSizeFitter>& type) {
     RegisterEnum<FitMode>({{"Unconstrained", FitMode::Unconstrained}, {"PreferredSize", FitMode::PreferredSize}});
-    type.Requires<RectTransform>()
-        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+    type.Field("horizontalFit", &ContentSizeFitter::horizontalFit)
         .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 

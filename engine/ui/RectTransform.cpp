@@ -7,24 +7,22 @@
 namespace engine::ui {
 
 void RectTransform::Bind(TypeBuilder<RectTransform>& type) {
-    type.Field("anchorMin", &RectTransform::anchorMin_)
-        .Field("anchorMax", &RectTransform::anchorMax_)
-        .Field("pivot", &RectTransform::pivot_)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
-        .Field("sizeDelta", &RectTransform::sizeDelta_)
+    type.Property("anchorMin", &RectTransform::GetAnchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::GetAnchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::GetPivot, &RectTransform::SetPivot)
+        .Property("anchoredPosition", &RectTransform::GetAnchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::GetSizeDelta, &RectTransform::SetSizeDelta)
         .AfterLoad(&RectTransform::Place);
 }
 
 SceneObject* CreateUiObject(std::string name, Transform* parent) {
-    SceneObject* object = parent ? SceneObject::Create(std::move(name), *parent) : SceneObject::Create(std::move(name));
-    object->AddComponent<RectTransform>();
-    return object;
+    return SceneObject::CreateWith<RectTransform>(std::move(name), parent);
 }
 
-RectTransform* RectTransform::Of(const SceneObject& object) { return object.GetComponent<RectTransform>(); }
+RectTransform* RectTransform::Of(const SceneObject& object) { return dynamic_cast<RectTransform*>(&object.GetTransform()); }
 
 RectTransform* RectTransform::ParentRect() const {
-    const Transform* parent = GetTransform().GetParent();
+    const Transform* parent = GetParent();
     return parent ? Of(parent->GetSceneObject()) : nullptr;
 }
 
@@ -44,16 +42,13 @@ Vector2 RectTransform::PositionIn(const Rect& parent) const {
 }
 
 void RectTransform::Place() {
-    const RectTransform* parent = ParentRect();
-    if (parent) {
-        Transform& transform = GetTransform();
+    if (const RectTransform* parent = ParentRect()) {
         const Vector2 at = PositionIn(parent->GetRect());
-        const Vector3 local = transform.GetLocalPosition();
-        if (local.x != at.x || local.y != at.y) transform.SetLocalPosition({at.x, at.y, local.z});
+        const Vector3 local = GetLocalPosition();
+        if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
     }
-    const Transform& transform = GetTransform();
-    for (int i = 0; i < transform.ChildCount(); ++i)
-        if (RectTransform* child = Of(transform.GetChild(i).GetSceneObject())) child->Place();
+    for (int i = 0; i < ChildCount(); ++i)
+        if (auto* child = dynamic_cast<RectTransform*>(&GetChild(i))) child->Place();
 }
 
 void RectTransform::SetAnchorMin(const Vector2& anchor) {
@@ -116,11 +111,10 @@ void RectTransform::SetSize(const Vector2& size) {
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     const Rect r = GetRect();
-    const Transform& transform = GetTransform();
-    corners[0] = transform.TransformPoint({r.XMin(), r.YMin(), 0.0f});
-    corners[1] = transform.TransformPoint({r.XMin(), r.YMax(), 0.0f});
-    corners[2] = transform.TransformPoint({r.XMax(), r.YMax(), 0.0f});
-    corners[3] = transform.TransformPoint({r.XMax(), r.YMin(), 0.0f});
+    corners[0] = TransformPoint({r.XMin(), r.YMin(), 0.0f});
+    corners[1] = TransformPoint({r.XMin(), r.YMax(), 0.0f});
+    corners[2] = TransformPoint({r.XMax(), r.YMax(), 0.0f});
+    corners[3] = TransformPoint({r.XMax(), r.YMin(), 0.0f});
 }
 
 Rect RectTransform::WorldRect() const {
@@ -137,9 +131,8 @@ Rect RectTransform::WorldRect() const {
 }
 
 bool RectTransform::ContainsWorldPoint(const Vector2& point) const {
-    const Transform& transform = GetTransform();
     // The point seen along the element's axes at its own depth.
-    const Vector3 local = transform.InverseTransformPoint({point.x, point.y, transform.GetPosition().z});
+    const Vector3 local = InverseTransformPoint({point.x, point.y, GetPosition().z});
     const Rect r = GetRect();
     return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }

@@ -9,25 +9,25 @@
 // `offsetMin` and `offsetMax` are the same placement seen as the lower-left corner's offset from the
 // lower-left anchor and the upper-right corner's from the upper-right anchor.
 //
-// The element's transform position follows: its local x and y are kept at the pivot's place in the
-// parent's rectangle, so world corners come from the ordinary transform hierarchy. On an overlay
-// canvas that world space is screen pixels.
+// It is the element's transform, of its own kind (a UI object is made with one, CreateUiObject), and
+// its local x and y are kept at the pivot's place in the parent's rectangle, so world corners come
+// from the ordinary transform hierarchy. On an overlay canvas that world space is screen pixels.
 
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace engine::ui {
 
-class RectTransform : public Component {
-    ENGINE_OBJECT(RectTransform, Component, "Engine.UI.RectTransform")
+class RectTransform : public Transform {
+    ENGINE_OBJECT(RectTransform, Transform, "Engine.UI.RectTransform")
 public:
     static void Bind(TypeBuilder<RectTransform>& type);
 
-    // The object's rectangle transform, or none when it is not a UI element.
+    // The object's transform as a rectangle, or none when it is not a UI element.
     static RectTransform* Of(const SceneObject& object);
 
     Vector2 GetAnchorMin() const { return anchorMin_; }

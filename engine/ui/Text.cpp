@@ -27,16 +27,15 @@ void Text::Bind(TypeBuilder<Text>& type) {
                               {"LowerLeft", TextAnchor::LowerLeft},
                               {"LowerCenter", TextAnchor::LowerCenter},
                               {"LowerRight", TextAnchor::LowerRight}});
-    type.Field("text", &Text::text_)
-        .Field("font", &Text::font_)
-        .Field("fontSize", &Text::fontSize_)
-        .Field("fontStyle", &Text::fontStyle_)
-        .Field("alignment", &Text::alignment_)
-        .Field("wrap", &Text::wrap_)
-        .Field("lineSpacing", &Text::lineSpacing_)
-        .Field("shadowColor", &Text::shadowColor_)
-        .Field("shadowOffset", &Text::shadowOffset_)
-        .AfterLoad(&Text::Clamp);
+    type.Property("text", &Text::GetText, &Text::SetText)
+        .Property("font", [](const Text& text) { return text.font_; }, &Text::SetFont)
+        .Property("fontSize", &Text::GetFontSize, &Text::SetFontSize)
+        .Property("fontStyle", &Text::GetFontStyle, &Text::SetFontStyle)
+        .Property("alignment", &Text::GetAlignment, &Text::SetAlignment)
+        .Property("wrap", &Text::GetWrap, &Text::SetWrap)
+        .Property("lineSpacing", &Text::GetLineSpacing, &Text::SetLineSpacing)
+        .Property("shadowColor", &Text::GetShadowColor, &Text::SetShadowColor)
+        .Property("shadowOffset", &Text::GetShadowOffset, &Text::SetShadowOffset);
 }
 
 Font* Text::GetFont() const {

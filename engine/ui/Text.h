@@ -48,7 +48,6 @@ public:
 
 private:
     TextSettings Settings(float pixelScale) const;
-    void Clamp() { SetFontSize(fontSize_); }
 
     std::string text_;
     Ref<Font> font_;

@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,10 +101,11 @@ TEST(TriangleContact, ABoxMeetsATriangleAsTheGeneralTestFinds) {
                         0, 1e-4f);
             EXPECT_LE(point.depth, kThreshold);
         }
-        // Every point the general test finds on the triangle is one of ours. (Its contact between
-        // crossing edges works on the edges' whole lines and can land off the triangle, metres away.)
+        // The general test finds the same points; its contact between crossing edges, which works on
+        // the edges' whole lines, is kept only where it lies on the triangle.
+        EXPECT_EQ(general.points.size(), fast.points.size());
         for (const Point& expected : general.points) {
-            if (!OnTriangle(expected.at, c.triangle)) continue;
+            EXPECT_TRUE(OnTriangle(expected.at, c.triangle));
             bool matched = false;
             for (const Point& point : fast.points)
                 matched = matched || (point.at.distance(expected.at) < 1e-4f && std::fabs(point.depth - expected.depth) < 1e-4f);

@@ -43,12 +43,15 @@ struct Binding {
 };
 
 struct Playing {
+    Playing(int state, double time) : state(state), time(time), previous(time) {}
+
     int state = 0;
     double time = 0;      // normalised: 1 per length of the state's clip
     double previous = 0;  // before the last step
     float weight = 1;
     float startWeight = 1;  // when the running fade began
     bool fresh = true;      // not stepped yet: its start time counts for events and exit times
+    MotionWeights motions;  // the clips' shares in the last step
 };
 
 struct LayerRun {
@@ -293,7 +296,7 @@ Animator::Runtime* Animator::Prepared() const {
     for (const AnimatorLayer& layer : source->layers) {
         LayerRun& lane = run->layers.emplace_back();
         lane.weight = layer.weight;
-        if (!layer.states.empty()) lane.playing.push_back({layer.defaultState});
+        if (!layer.states.empty()) lane.playing.emplace_back(layer.defaultState, 0.0);
     }
     run->trackBindings.assign(static_cast<std::size_t>(source->TrackCount()), -1);
     for (const AnimatorLayer& layer : source->layers)
@@ -412,7 +415,7 @@ namespace {
 
 void StartFade(LayerRun& lane, int state, float duration, float offset) {
     if (duration <= 0 || lane.playing.empty()) {
-        lane.playing.assign(1, Playing{state, offset, offset});
+        lane.playing.assign(1, Playing(state, offset));
         lane.fading = false;
         return;
     }
@@ -421,7 +424,7 @@ void StartFade(LayerRun& lane, int state, float duration, float offset) {
     float total = 0;
     for (const Playing& entry : lane.playing) total += entry.weight;
     for (Playing& entry : lane.playing) entry.startWeight = entry.weight = total > 0 ? entry.weight / total : 0;
-    Playing entry{state, offset, offset};
+    Playing entry(state, offset);
     entry.weight = entry.startWeight = 0;
     lane.playing.push_back(entry);
     lane.fading = true;
@@ -537,7 +540,8 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     if (lane.playing.empty()) return;
     for (Playing& entry : lane.playing) {
         const AnimatorState& state = layer.states[entry.state];
-        const float length = StateLength(state, Weigh(state, values));
+        entry.motions = Weigh(state, values);
+        const float length = StateLength(state, entry.motions);
         entry.previous = entry.time;
         if (length > 0) entry.time += static_cast<double>(seconds) * state.speed / length;
     }
@@ -553,7 +557,7 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     }
     for (Playing& entry : lane.playing) {
         const AnimatorState& state = layer.states[entry.state];
-        const MotionWeights weights = Weigh(state, values);
+        const MotionWeights& weights = entry.motions;
         if (entry.weight > 0) {
             if (weights.wa > 0) CollectEvents(state.motions[weights.a].clip, entry, events);
             if (weights.b >= 0 && weights.wb > 0) CollectEvents(state.motions[weights.b].clip, entry, events);
@@ -566,6 +570,7 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     for (const AnimatorCondition& condition : transition->conditions)
         if (controller.parameters[condition.parameter].type == ParameterType::Trigger) values[condition.parameter] = 0;
     StartFade(lane, transition->to, transition->duration, transition->offset);
+    lane.playing.back().motions = Weigh(layer.states[transition->to], values);
 }
 
 // Adds one weighted sample of a track to the layer's sums.
@@ -597,7 +602,7 @@ void Write(Binding& binding) {
             t->SetLocalScale({binding.value[0], binding.value[1], binding.value[2]});
         break;
     case Binding::Kind::Rotation:
-        if (Transform* t = binding.transform.Get()) t->SetLocalRotation(AsQuaternion(binding.value).Normalized());
+        if (Transform* t = binding.transform.Get()) t->SetLocalRotation(AsQuaternion(binding.value));
         break;
     case Binding::Kind::Field:
         if (Component* c = binding.component.Get()) WriteField(*binding.field, *c, binding.value);
@@ -630,7 +635,7 @@ void Animator::Advance(float seconds) {
         for (const Playing& entry : lane.playing) {
             if (entry.weight <= 0) continue;
             const AnimatorState& state = layer.states[entry.state];
-            const MotionWeights weights = Weigh(state, run->values);
+            const MotionWeights& weights = entry.motions;
             for (int pick = 0; pick < 2; ++pick) {
                 const int m = pick == 0 ? weights.a : weights.b;
                 const float weight = entry.weight * (pick == 0 ? weights.wa : weights.wb);

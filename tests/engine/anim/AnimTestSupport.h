@@ -23,7 +23,6 @@ class Listener : public Component {
 public:
     float alpha = 1;
     Vector2 anchored;
-    int steps = 0;
     std::vector<float> heard;  // the argument of each Hit
     int pings = 0;
 
@@ -33,7 +32,6 @@ public:
     static void Bind(TypeBuilder<Listener>& type) {
         type.Field("alpha", &Listener::alpha)
             .Field("anchored", &Listener::anchored)
-            .Field("steps", &Listener::steps)
             .Method("Hit", &Listener::Hit)
             .Method("Ping", &Listener::Ping);
     }

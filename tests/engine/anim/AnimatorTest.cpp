@@ -163,6 +163,20 @@ TEST_F(AnimTest, BlendStateRunsAtTheWeightedLengthOfItsClips) {
     EXPECT_NEAR(animator->NormalizedTime(), 0.5f, 1e-6f);
 }
 
+TEST_F(AnimTest, TransitionIntoABlendShowsTheBlendInItsFirstFrame) {
+    Use(R"({"parameters": {"Balance": "float", "Go": "trigger"},
+            "states": {"Idle": {"clip": )" +
+        HoldX(0) + R"(},
+                       "Tilt": {"blend": "Balance", "clips": [[0, )" +
+        HoldX(-4) + "], [1, " + HoldX(4) + R"(]]}},
+            "transitions": [{"from": "Idle", "to": "Tilt", "when": ["Go"]}]})");
+    animator->SetFloat("Balance", 0.75f);
+    animator->SetTrigger("Go");
+    animator->Advance(kFrame);
+    EXPECT_EQ(animator->CurrentState(), "Tilt");
+    EXPECT_NEAR(ModelPosition().x, 2, 1e-5f);
+}
+
 struct EventCase {
     const char* what;
     float step;

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/FieldPath.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/ValueCodec.h"
 
@@ -95,6 +97,26 @@ std::vector<float> ReadKeyValue(const Json& json, const ReadContext& context, co
     return values;
 }
 
+// A clip names its values by type and field so that a typo shows when it loads, not when it plays.
+void CheckProperty(const AnimationTrack& track, const ReadContext& context, const std::string& path) {
+    const TypeInfo* type = track.component.empty() ? &Transform::StaticType() : TypeRegistry::Find(track.component);
+    if (!type || !type->IsA(Component::StaticType()))
+        context.Fail(At(path, "component"), fmt::format("'{}' is not a registered component type", track.component));
+    std::vector<FieldPathToken> tokens;
+    try {
+        tokens = ParseFieldPath(track.property);
+    } catch (const std::invalid_argument& error) {
+        context.Fail(At(path, "property"), fmt::format("'{}': {}", track.property, error.what()));
+    }
+    if (!type->FindField(tokens.front().name)) {
+        std::string names;
+        for (const FieldInfo* field : type->Fields())
+            names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", field->name);
+        context.Fail(At(path, "property"),
+                     fmt::format("{} has no property '{}'; it has {}", type->Name(), tokens.front().name, names));
+    }
+}
+
 AnimationTrack ReadTrack(const Json& json, const ReadContext& context, const std::string& path) {
     CheckMembers(json, {"object", "component", "property", "interpolation", "keys"}, context, path, "a track");
     AnimationTrack track;
@@ -102,12 +124,7 @@ AnimationTrack ReadTrack(const Json& json, const ReadContext& context, const std
     if (json.contains("component")) track.component = ReadName(json["component"], context, At(path, "component"));
     if (!json.contains("property")) context.Fail(path, "a track names the \"property\" it animates");
     track.property = ReadName(json["property"], context, At(path, "property"));
-    if (track.component.empty() && track.property != "position" && track.property != "rotation" &&
-        track.property != "scale")
-        context.Fail(At(path, "property"),
-                     fmt::format("'{}' is not a transform property; expected \"position\", \"rotation\" or \"scale\", "
-                                 "or name the \"component\" that has it",
-                                 track.property));
+    CheckProperty(track, context, path);
     if (json.contains("interpolation")) {
         const std::string mode = ReadAs<std::string>(json["interpolation"], context, At(path, "interpolation"));
         if (mode == "smooth")
@@ -134,8 +151,6 @@ AnimationTrack ReadTrack(const Json& json, const ReadContext& context, const std
             context.Fail(At(at, 1), fmt::format("expected {} values like the first key, got {}",
                                                 values.front().second.size(), values.back().second.size()));
     }
-    if (track.component.empty() && values.front().second.size() != 3)
-        context.Fail(At(path, "keys"), fmt::format("a transform's {} takes [x, y, z] values", track.property));
     AnimationClip::SetKeys(track, values);
     return track;
 }

@@ -10,14 +10,15 @@
 //         { "component": "Engine.CanvasGroup", "property": "alpha", "keys": [[0, 0], [0.25, 1]] } ],
 //       "events": [{ "time": 0.5, "call": "FixAnim", "argument": 1 }] }
 //
-// "object" is a '/'-separated path of child names below the animated object (left out: the object
-// itself). Without "component" a track animates the object's local "position", "rotation" (Euler
-// angles in degrees) or "scale"; with one, the named number or vector property of the object's first
-// component of that registered type. Keys are [time, value] in ascending time, a value being a number
-// or an array of 2 to 4; "smooth" runs a cubic through the keys (level at the first and last),
-// "linear" (the default) straight lines. Before the first key and after the last a track holds
-// their values. An event calls its operation on every component of the animated object that has
-// one, with the float "argument" when it is given.
+// A track names its value as template overrides do: "object", a '/'-separated path of child names
+// below the animated object (left out: the object itself); "component", a registered type (left out:
+// the transform, with its local "position", "rotation" and "scale"); "property", a number, vector,
+// colour or rotation of it, or a part ("position.y"). Rotations are keyed as Euler angles in degrees
+// and blend as rotations. Writes go through the property's setter. Keys are [time, value] in ascending
+// time, a value being a number or an array of 2 to 4; "smooth" runs a cubic through the keys (level at the first and
+// last), "linear" (the default) straight lines. Before the first key and after the last a track holds their values. An
+// event calls its operation on every component of the animated object that has one, with the float "argument" when it
+// is given.
 
 #include <string>
 #include <vector>
@@ -40,8 +41,6 @@ struct AnimationTrack {
     int Channels() const { return static_cast<int>(channels.size()); }
     // The value at `time`, one float per channel into `out`.
     void Sample(float time, float* out) const;
-    // True for the transform's Euler rotation, which blends as a rotation rather than as numbers.
-    bool IsRotation() const { return component.empty() && property == "rotation"; }
 };
 
 struct AnimationEvent {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/FieldPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -28,13 +31,11 @@ struct MotionWeights {
 
 // One animated value: a transform member or a component field, with the value it had when bound.
 struct Binding {
-    enum class Kind : std::uint8_t { Position, Rotation, Scale, Field };
-    Kind kind = Kind::Position;
-    int channels = 3;
-    Ref<Transform> transform;
-    Ref<Component> component;
-    const FieldInfo* field = nullptr;
-    std::string object, componentType, property;
+    // Rotations are keyed as Euler angles and blended as rotations; the rest as their numbers.
+    enum class Kind : std::uint8_t { Rotation, Float, Double, Int, Vector2, Vector3, Vector4, Color };
+    Kind kind = Kind::Float;
+    int channels = 1;
+    std::optional<FieldBinding> target;
     float rest[4] = {0, 0, 0, 0};
     float value[4] = {0, 0, 0, 0};  // the pose being blended
     float sum[4] = {0, 0, 0, 0};    // one layer's weighted samples
@@ -43,12 +44,15 @@ struct Binding {
 };
 
 struct Playing {
+    Playing(int state, double time) : state(state), time(time), previous(time) {}
+
     int state = 0;
     double time = 0;      // normalised: 1 per length of the state's clip
     double previous = 0;  // before the last step
     float weight = 1;
     float startWeight = 1;  // when the running fade began
     bool fresh = true;      // not stepped yet: its start time counts for events and exit times
+    MotionWeights motions;  // the clips' shares in the last step
 };
 
 struct LayerRun {
@@ -57,6 +61,12 @@ struct LayerRun {
     float fadeElapsed = 0;
     float fadeDuration = 0;
     bool fading = false;
+};
+
+// What a binding animates, so tracks of different clips on the same value share it.
+struct BindingKey {
+    std::string object, component, property;
+    friend bool operator==(const BindingKey&, const BindingKey&) = default;
 };
 
 struct PendingEvent {
@@ -71,6 +81,7 @@ struct Animator::Runtime {
     std::vector<double> values;  // parameters: bools and triggers as 0 or 1
     std::vector<LayerRun> layers;
     std::vector<Binding> bindings;
+    std::vector<BindingKey> keys;    // one per binding
     std::vector<int> trackBindings;  // by the controller's track number; -1: nothing to write
     std::vector<PendingEvent> events;
 };
@@ -151,43 +162,6 @@ void Store(const Quaternion& q, float* v) {
     v[3] = q.w;
 }
 
-int FieldChannels(ValueKind kind) {
-    switch (kind) {
-    case ValueKind::Float:
-    case ValueKind::Double:
-    case ValueKind::Int: return 1;
-    case ValueKind::Vector2: return 2;
-    case ValueKind::Vector3: return 3;
-    case ValueKind::Vector4:
-    case ValueKind::Color: return 4;
-    default: return 0;
-    }
-}
-
-void ReadField(const FieldInfo& field, const Component& component, float* out) {
-    const void* at = field.Address(static_cast<const void*>(static_cast<const Object*>(&component)));
-    switch (field.type->kind) {
-    case ValueKind::Float: out[0] = *static_cast<const float*>(at); break;
-    case ValueKind::Double: out[0] = static_cast<float>(*static_cast<const double*>(at)); break;
-    case ValueKind::Int: out[0] = static_cast<float>(*static_cast<const int*>(at)); break;
-    default: {
-        const int count = FieldChannels(field.type->kind);
-        const float* values = static_cast<const float*>(at);
-        std::copy(values, values + count, out);
-    }
-    }
-}
-
-void WriteField(const FieldInfo& field, Component& component, const float* in) {
-    void* at = field.Address(static_cast<void*>(static_cast<Object*>(&component)));
-    switch (field.type->kind) {
-    case ValueKind::Float: *static_cast<float*>(at) = in[0]; break;
-    case ValueKind::Double: *static_cast<double*>(at) = in[0]; break;
-    case ValueKind::Int: *static_cast<int*>(at) = static_cast<int>(std::lround(in[0])); break;
-    default: std::copy(in, in + FieldChannels(field.type->kind), static_cast<float*>(at));
-    }
-}
-
 } // namespace
 
 Animator::Animator() = default;
@@ -224,53 +198,58 @@ void Animator::Warn(std::string_view key, std::string_view text) const {
 
 namespace {
 
-// Finds what a track animates below `root`; false, with the reason in `why`, when it cannot.
-bool Resolve(const AnimationTrack& track, Transform& root, Binding& out, std::string& why) {
-    out.object = track.object;
-    out.componentType = track.component;
-    out.property = track.property;
-    Transform* target = track.object.empty() ? &root : root.Find(track.object);
-    if (!target) {
-        why = fmt::format("there is no object '{}' below it", track.object);
-        return false;
-    }
-    if (track.component.empty()) {
-        out.transform = Ref<Transform>(target);
-        out.channels = 3;
-        if (track.property == "position") {
-            out.kind = Binding::Kind::Position;
-            const Vector3 v = target->GetLocalPosition();
-            out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z;
-        } else if (track.property == "scale") {
-            out.kind = Binding::Kind::Scale;
-            const Vector3 v = target->GetLocalScale();
-            out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z;
-        } else {
-            out.kind = Binding::Kind::Rotation;
-            Store(target->GetLocalRotation(), out.rest);
-        }
-        return true;
-    }
-    const TypeInfo* type = TypeRegistry::Find(track.component);
+// Binds what a track animates below `root`, by the same paths template overrides use; false, with the
+// reason in `why`, when it cannot.
+bool Resolve(const AnimationTrack& track, SceneObject& root, Binding& out, std::string& why) {
+    const TypeInfo* type = track.component.empty() ? &Transform::StaticType() : TypeRegistry::Find(track.component);
     if (!type) {
         why = fmt::format("no type is registered as '{}'", track.component);
         return false;
     }
-    Component* component = target->GetSceneObject().GetComponent(*type);
-    if (!component) {
-        why = fmt::format("'{}' has no {}", target->GetName(), track.component);
+    try {
+        out.target.emplace(root, track.object, *type, track.property);
+    } catch (const std::invalid_argument& error) {
+        why = error.what();
         return false;
     }
-    const FieldInfo* field = component->GetType().FindField(track.property);
-    if (!field || FieldChannels(field->type->kind) == 0) {
-        why = fmt::format("{} has no number or vector property '{}'", track.component, track.property);
+    const FieldBinding& target = *out.target;
+    switch (target.Type().kind) {
+    case ValueKind::Quaternion:
+        out.kind = Binding::Kind::Rotation;
+        out.channels = 3;
+        Store(target.Get<Quaternion>(), out.rest);
+        return true;
+    case ValueKind::Float: out.kind = Binding::Kind::Float, out.rest[0] = target.Get<float>(); break;
+    case ValueKind::Double:
+        out.kind = Binding::Kind::Double, out.rest[0] = static_cast<float>(target.Get<double>());
+        break;
+    case ValueKind::Int: out.kind = Binding::Kind::Int, out.rest[0] = static_cast<float>(target.Get<int>()); break;
+    case ValueKind::Vector2: {
+        const Vector2 v = target.Get<Vector2>();
+        out.kind = Binding::Kind::Vector2, out.channels = 2, out.rest[0] = v.x, out.rest[1] = v.y;
+        break;
+    }
+    case ValueKind::Vector3: {
+        const Vector3 v = target.Get<Vector3>();
+        out.kind = Binding::Kind::Vector3, out.channels = 3, out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z;
+        break;
+    }
+    case ValueKind::Vector4: {
+        const Vector4 v = target.Get<Vector4>();
+        out.kind = Binding::Kind::Vector4, out.channels = 4;
+        out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z, out.rest[3] = v.w;
+        break;
+    }
+    case ValueKind::Color: {
+        const Color c = target.Get<Color>();
+        out.kind = Binding::Kind::Color, out.channels = 4;
+        out.rest[0] = c.r, out.rest[1] = c.g, out.rest[2] = c.b, out.rest[3] = c.a;
+        break;
+    }
+    default:
+        why = fmt::format("it holds a {}, not a number, vector, colour or rotation", target.Type().name);
         return false;
     }
-    out.kind = Binding::Kind::Field;
-    out.component = Ref<Component>(component);
-    out.field = field;
-    out.channels = FieldChannels(field->type->kind);
-    ReadField(*field, *component, out.rest);
     return true;
 }
 
@@ -293,7 +272,7 @@ Animator::Runtime* Animator::Prepared() const {
     for (const AnimatorLayer& layer : source->layers) {
         LayerRun& lane = run->layers.emplace_back();
         lane.weight = layer.weight;
-        if (!layer.states.empty()) lane.playing.push_back({layer.defaultState});
+        if (!layer.states.empty()) lane.playing.emplace_back(layer.defaultState, 0.0);
     }
     run->trackBindings.assign(static_cast<std::size_t>(source->TrackCount()), -1);
     for (const AnimatorLayer& layer : source->layers)
@@ -305,13 +284,9 @@ Animator::Runtime* Animator::Prepared() const {
                     const AnimationTrack& track = clip->tracks[j];
                     const std::size_t slot = static_cast<std::size_t>(motion.firstTrack) + j;
                     if (slot >= run->trackBindings.size()) continue;  // added to the clip after numbering
-                    int index = -1;
-                    for (std::size_t b = 0; b < run->bindings.size(); ++b) {
-                        const Binding& binding = run->bindings[b];
-                        if (binding.object == track.object && binding.componentType == track.component &&
-                            binding.property == track.property)
-                            index = static_cast<int>(b);
-                    }
+                    const BindingKey key{track.object, track.component, track.property};
+                    const auto known = std::find(run->keys.begin(), run->keys.end(), key);
+                    int index = known == run->keys.end() ? -1 : static_cast<int>(known - run->keys.begin());
                     const std::string what =
                         fmt::format("clip '{}' animates {}{}{}", clip->GetName(),
                                     track.object.empty() ? std::string() : "'" + track.object + "' ",
@@ -319,12 +294,13 @@ Animator::Runtime* Animator::Prepared() const {
                     if (index < 0) {
                         Binding binding;
                         std::string why;
-                        if (!Resolve(track, GetTransform(), binding, why)) {
+                        if (!Resolve(track, GetSceneObject(), binding, why)) {
                             Warn(what, fmt::format("{}, but {}", what, why));
                             continue;
                         }
                         index = static_cast<int>(run->bindings.size());
                         run->bindings.push_back(std::move(binding));
+                        run->keys.push_back(key);
                     }
                     if (run->bindings[index].channels != track.Channels()) {
                         Warn(what, fmt::format("{} with {} values, but it takes {}", what, track.Channels(),
@@ -412,7 +388,7 @@ namespace {
 
 void StartFade(LayerRun& lane, int state, float duration, float offset) {
     if (duration <= 0 || lane.playing.empty()) {
-        lane.playing.assign(1, Playing{state, offset, offset});
+        lane.playing.assign(1, Playing(state, offset));
         lane.fading = false;
         return;
     }
@@ -421,7 +397,7 @@ void StartFade(LayerRun& lane, int state, float duration, float offset) {
     float total = 0;
     for (const Playing& entry : lane.playing) total += entry.weight;
     for (Playing& entry : lane.playing) entry.startWeight = entry.weight = total > 0 ? entry.weight / total : 0;
-    Playing entry{state, offset, offset};
+    Playing entry(state, offset);
     entry.weight = entry.startWeight = 0;
     lane.playing.push_back(entry);
     lane.fading = true;
@@ -537,7 +513,8 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     if (lane.playing.empty()) return;
     for (Playing& entry : lane.playing) {
         const AnimatorState& state = layer.states[entry.state];
-        const float length = StateLength(state, Weigh(state, values));
+        entry.motions = Weigh(state, values);
+        const float length = StateLength(state, entry.motions);
         entry.previous = entry.time;
         if (length > 0) entry.time += static_cast<double>(seconds) * state.speed / length;
     }
@@ -553,7 +530,7 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     }
     for (Playing& entry : lane.playing) {
         const AnimatorState& state = layer.states[entry.state];
-        const MotionWeights weights = Weigh(state, values);
+        const MotionWeights& weights = entry.motions;
         if (entry.weight > 0) {
             if (weights.wa > 0) CollectEvents(state.motions[weights.a].clip, entry, events);
             if (weights.b >= 0 && weights.wb > 0) CollectEvents(state.motions[weights.b].clip, entry, events);
@@ -566,6 +543,7 @@ void Step(const AnimatorController& controller, const AnimatorLayer& layer, Laye
     for (const AnimatorCondition& condition : transition->conditions)
         if (controller.parameters[condition.parameter].type == ParameterType::Trigger) values[condition.parameter] = 0;
     StartFade(lane, transition->to, transition->duration, transition->offset);
+    lane.playing.back().motions = Weigh(layer.states[transition->to], values);
 }
 
 // Adds one weighted sample of a track to the layer's sums.
@@ -586,22 +564,19 @@ void Accumulate(Binding& binding, const AnimationTrack& track, float time, float
     binding.weight += weight;
 }
 
+// Hands the blended value to what it animates, through the setter of a property.
 void Write(Binding& binding) {
+    FieldBinding& target = *binding.target;
+    const float* v = binding.value;
     switch (binding.kind) {
-    case Binding::Kind::Position:
-        if (Transform* t = binding.transform.Get())
-            t->SetLocalPosition({binding.value[0], binding.value[1], binding.value[2]});
-        break;
-    case Binding::Kind::Scale:
-        if (Transform* t = binding.transform.Get())
-            t->SetLocalScale({binding.value[0], binding.value[1], binding.value[2]});
-        break;
-    case Binding::Kind::Rotation:
-        if (Transform* t = binding.transform.Get()) t->SetLocalRotation(AsQuaternion(binding.value).Normalized());
-        break;
-    case Binding::Kind::Field:
-        if (Component* c = binding.component.Get()) WriteField(*binding.field, *c, binding.value);
-        break;
+    case Binding::Kind::Rotation: target.Set(AsQuaternion(v)); break;
+    case Binding::Kind::Float: target.Set(v[0]); break;
+    case Binding::Kind::Double: target.Set(static_cast<double>(v[0])); break;
+    case Binding::Kind::Int: target.Set(static_cast<int>(std::lround(v[0]))); break;
+    case Binding::Kind::Vector2: target.Set(Vector2(v[0], v[1])); break;
+    case Binding::Kind::Vector3: target.Set(Vector3(v[0], v[1], v[2])); break;
+    case Binding::Kind::Vector4: target.Set(Vector4(v[0], v[1], v[2], v[3])); break;
+    case Binding::Kind::Color: target.Set(Color(v[0], v[1], v[2], v[3])); break;
     }
 }
 
@@ -630,7 +605,7 @@ void Animator::Advance(float seconds) {
         for (const Playing& entry : lane.playing) {
             if (entry.weight <= 0) continue;
             const AnimatorState& state = layer.states[entry.state];
-            const MotionWeights weights = Weigh(state, run->values);
+            const MotionWeights& weights = entry.motions;
             for (int pick = 0; pick < 2; ++pick) {
                 const int m = pick == 0 ? weights.a : weights.b;
                 const float weight = entry.weight * (pick == 0 ? weights.wa : weights.wb);
@@ -666,8 +641,21 @@ void Animator::Advance(float seconds) {
             binding.touched = true;
         }
     }
-    for (Binding& binding : run->bindings)
-        if (binding.touched) Write(binding);
+    for (std::size_t b = 0; b < run->bindings.size(); ++b) {
+        Binding& binding = run->bindings[b];
+        if (!binding.touched || !binding.target) continue;
+        try {
+            Write(binding);
+        } catch (const std::exception& error) {
+            // A setter that refuses the value would refuse it every frame; the track stops instead.
+            const BindingKey& key = run->keys[b];
+            Warn(key.object + "/" + key.component + "." + key.property,
+                 fmt::format("writing {}{}{} failed, so it is animated no more: {}",
+                             key.object.empty() ? std::string() : "'" + key.object + "' ",
+                             key.component.empty() ? std::string() : key.component + ".", key.property, error.what()));
+            binding.target.reset();
+        }
+    }
     if (run->events.empty()) return;
     // Events may play, rebind or destroy this animator; they run from a list of their own.
     std::vector<PendingEvent> events;

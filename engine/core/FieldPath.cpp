@@ -142,6 +142,7 @@ FieldBinding::FieldBinding(SceneObject& root, std::string_view objectPath, const
     Object& target = FindBindingTarget(root, objectPath, type);
     ReadFieldPath(target, path_, [this](const ValueType& found, const void*) { type_ = &found; });
     target_ = Ref<Object>(&target);
+    if (path_.size() == 1 && path_[0].indices.empty()) whole_ = target.GetType().FindField(path_[0].name);
 }
 
 Object& FieldBinding::Live() const {
@@ -153,6 +154,11 @@ Object& FieldBinding::Live() const {
 void FieldBinding::Write(const ValueType& expected, const std::function<void(void*)>& change) {
     if (&expected != type_) Refuse(fmt::format("{} holds a {}, not a {}", where_, type_->name, expected.name));
     WriteFieldPath(Live(), path_, [&](const ValueType&, void* value) { change(value); });
+}
+
+void FieldBinding::WriteWhole(const ValueType& expected, const void* value) {
+    if (&expected != type_) Refuse(fmt::format("{} holds a {}, not a {}", where_, type_->name, expected.name));
+    whole_->Set(static_cast<void*>(&Live()), value);
 }
 
 void FieldBinding::Read(const ValueType& expected, const std::function<void(const void*)>& read) const {

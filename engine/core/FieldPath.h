@@ -64,7 +64,10 @@ public:
     // Writes `value`; a value of another type than the field's throws std::invalid_argument.
     template <class V>
     void Set(const V& value) {
-        Write(ValueTypeOf<V>(), [&](void* at) { *static_cast<V*>(at) = value; });
+        if (whole_)
+            WriteWhole(ValueTypeOf<V>(), &value);
+        else
+            Write(ValueTypeOf<V>(), [&](void* at) { *static_cast<V*>(at) = value; });
     }
     template <class V>
     V Get() const {
@@ -75,12 +78,16 @@ public:
 
 private:
     void Write(const ValueType& expected, const std::function<void(void*)>& change);
+    void WriteWhole(const ValueType& expected, const void* value);
     void Read(const ValueType& expected, const std::function<void(const void*)>& read) const;
     Object& Live() const;
 
     Ref<Object> target_;
     std::vector<FieldPathToken> path_;
     const ValueType* type_ = nullptr;
+    // A path of one field, no part of it: written straight through the member or the setter, with no
+    // copy and no look-up by name, as animation writes it every frame.
+    const FieldInfo* whole_ = nullptr;
     std::string where_;  // for messages
 };
 

@@ -2,6 +2,8 @@
 // Shared by the animation tests: controllers written in place, an animated object with a child and
 // a component whose operations and numbers clips can reach.
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,24 @@ class Listener : public Component {
 public:
     float alpha = 1;
     Vector2 anchored;
-    int steps = 0;
     std::vector<float> heard;  // the argument of each Hit
     int pings = 0;
+
+    // A property whose setter keeps the value in 0..1 and counts its calls.
+    float volume = 0.5f;
+    int volumeSets = 0;
+    float Volume() const { return volume; }
+    void SetVolume(float value) {
+        volume = std::clamp(value, 0.0f, 1.0f);
+        ++volumeSets;
+    }
+    // A property whose setter refuses values above 1.
+    float fragile = 0;
+    float Fragile() const { return fragile; }
+    void SetFragile(float value) {
+        if (value > 1) throw std::invalid_argument("above 1");
+        fragile = value;
+    }
 
     void Hit(float argument) { heard.push_back(argument); }
     void Ping() { ++pings; }
@@ -33,7 +50,8 @@ public:
     static void Bind(TypeBuilder<Listener>& type) {
         type.Field("alpha", &Listener::alpha)
             .Field("anchored", &Listener::anchored)
-            .Field("steps", &Listener::steps)
+            .Property("volume", &Listener::Volume, &Listener::SetVolume)
+            .Property("fragile", &Listener::Fragile, &Listener::SetFragile)
             .Method("Hit", &Listener::Hit)
             .Method("Ping", &Listener::Ping);
     }

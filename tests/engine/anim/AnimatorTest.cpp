@@ -163,6 +163,20 @@ TEST_F(AnimTest, BlendStateRunsAtTheWeightedLengthOfItsClips) {
     EXPECT_NEAR(animator->NormalizedTime(), 0.5f, 1e-6f);
 }
 
+TEST_F(AnimTest, TransitionIntoABlendShowsTheBlendInItsFirstFrame) {
+    Use(R"({"parameters": {"Balance": "float", "Go": "trigger"},
+            "states": {"Idle": {"clip": )" +
+        HoldX(0) + R"(},
+                       "Tilt": {"blend": "Balance", "clips": [[0, )" +
+        HoldX(-4) + "], [1, " + HoldX(4) + R"(]]}},
+            "transitions": [{"from": "Idle", "to": "Tilt", "when": ["Go"]}]})");
+    animator->SetFloat("Balance", 0.75f);
+    animator->SetTrigger("Go");
+    animator->Advance(kFrame);
+    EXPECT_EQ(animator->CurrentState(), "Tilt");
+    EXPECT_NEAR(ModelPosition().x, 2, 1e-5f);
+}
+
 struct EventCase {
     const char* what;
     float step;
@@ -326,10 +340,34 @@ TEST_F(AnimTest, TrackWithoutItsTargetWarnsAndTheRestStillMoves) {
     animator->Advance(kFrame);
     EXPECT_FLOAT_EQ(ModelPosition().x, 7);
     EXPECT_THAT(log.Texts(LogLevel::Warning),
-                ElementsAre("Animator of 'Runner': clip 'states.S.clip' animates 'Model/Arm' scale, but there is no "
-                            "object 'Model/Arm' below it",
+                ElementsAre("Animator of 'Runner': clip 'states.S.clip' animates 'Model/Arm' scale, but 'Runner' has "
+                            "no descendant 'Model/Arm'",
                             "Animator of 'Runner': clip 'states.S.clip' animates Tests.AnimListener.anchored with 3 "
                             "values, but it takes 2"));
+}
+
+TEST_F(AnimTest, TracksWriteThroughSettersAndIntoParts) {
+    Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
+              {"component": "Tests.AnimListener", "property": "volume", "keys": [[0, 0], [1, 4]]},
+              {"object": "Model", "property": "position.y", "keys": [[0, 0], [1, 2]]}]}}}})");
+    model->GetTransform().SetLocalPosition({5, 0, 7});
+    animator->Advance(0.5f);
+    EXPECT_EQ(listener->volume, 1);  // 2, kept in range by the setter
+    EXPECT_EQ(listener->volumeSets, 1);
+    EXPECT_EQ(ModelPosition(), Vector3(5, 1, 7));
+}
+
+TEST_F(AnimTest, TrackWhoseSetterRefusesStopsWithOneWarning) {
+    Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
+              {"component": "Tests.AnimListener", "property": "fragile", "keys": [[0, 0], [1, 4]]},
+              {"object": "Model", "property": "position", "keys": [[0, [0, 0, 0]], [1, [4, 0, 0]]]}]}}}})");
+    LogCapture log;
+    for (int i = 0; i < 10; ++i) animator->Advance(0.1f);
+    EXPECT_NEAR(listener->fragile, 0.8f, 1e-5f);  // the last value it took
+    EXPECT_NEAR(ModelPosition().x, 4, 1e-5f);
+    EXPECT_THAT(log.Texts(LogLevel::Warning),
+                ElementsAre("Animator of 'Runner': writing Tests.AnimListener.fragile failed, so it is animated no "
+                            "more: above 1"));
 }
 
 // In the frame ----------------------------------------------------------------------------------

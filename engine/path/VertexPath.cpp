@@ -36,7 +36,7 @@ VertexPath::VertexPath(const BezierPath& path, const Transform* transform, float
         throw std::invalid_argument(
             fmt::format("VertexPath: minVertexSpacing must be 0 or more, not {}", minVertexSpacing));
     if (transform) {
-        transform_ = const_cast<Transform*>(transform);
+        transform_ = transform;
         hasTransform_ = true;
     }
     localUp_ = space_ == PathSpace::xy ? Vector3::back : Vector3::up;

@@ -99,7 +99,7 @@ private:
     Vector3 localUp_ = Vector3::up;
     bool isClosed_ = false;
     PathSpace space_ = PathSpace::xyz;
-    Ref<Transform> transform_;
+    Ref<const Transform> transform_;
     bool hasTransform_ = false;
 
     mutable bool worldReady_ = false;

@@ -20,10 +20,7 @@
 #include "quorvel/services/pool/PoolElement.h"
 #include "quorvel/services/pool/PoolingData.h"
 #include "quorvel/services/pool/PoolingManager.h"
-#include "quorvel/pathgen/AutoPathGenerator.h"
-#include "quorvel/pathgen/AutoZigZagPathGenerator.h"
-#include "quorvel/pathgen/MultiplePathGenerator.h"
-#include "quorvel/pathgen/RoadMeshCreator.h"
+#include "quorvel/pathgen/PathGenTypes.h"
 #include "quorvel/util/Triangulator.h"
 
 namespace Quorvel {
@@ -47,11 +44,7 @@ void RegisterFrameworkTypes() {
     engine::RegisterType<PoolingManager>();
     engine::RegisterType<Pool::PoolingData>();
     engine::RegisterType<Pool::PoolElement>();
-    engine::RegisterType<::RoadMeshCreator>();
-    engine::RegisterType<::AutoPathGenerator>();
-    engine::RegisterType<::AutoZigZagPathGenerator>();
-    engine::RegisterType<::MultiplePathGenerator>();
-    engine::RegisterType<::MiddlePartAnchors>();
+    engine::RegisterModule(&RegisterPathGenTypes);
     engine::RegisterType<Utility::Triangulator::PointGizmoHandler>();
     engine::RegisterType<Utility::Triangulator::PolygonTester>();
     engine::RegisterType<SettingsManager>();

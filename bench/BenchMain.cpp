@@ -1,6 +1,10 @@
 // Shared main of the benchmark programs. Besides the library's usual table it prints one line per
-// figure: "<name> <value> <unit>", and for a figure whose benchmark has a baseline, the ratio to it.
-// A benchmark names its baseline with the counter-free label "baseline:<other benchmark name>".
+// figure: "<name> <value> <unit>", the ratio to its baseline where it has one, and the counters the
+// benchmark keeps (allocations, draw calls, shares of a step). A benchmark names its baseline with the
+// counter-free label "baseline:<other benchmark name>".
+//
+// Run with --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true, so that a figure
+// and its baseline take turns on a busy machine) and each figure is the median of the N runs.
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +20,20 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) continue;
+            const bool repeated = run.repetitions > 1;
+            const bool single = run.run_type == Run::RT_Iteration && !repeated;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!single && !median) continue;
             Figure figure;
-            figure.name = run.benchmark_name();
+            figure.name = run.run_name.str();
             figure.nanoseconds = run.GetAdjustedRealTime() * Multiplier(run.time_unit);
+            figure.repetitions = repeated ? run.repetitions : 1;
             const std::string label = run.report_label;
             if (label.rfind("baseline:", 0) == 0) figure.baseline = label.substr(9);
+            for (const auto& [name, counter] : run.counters)
+                if (name != "items_per_second" && name != "bytes_per_second")
+                    figure.counters.emplace_back(name, counter.value);
             figures_.push_back(figure);
         }
     }
@@ -33,11 +45,13 @@ public:
         std::printf("\nfigures:\n");
         for (const Figure& figure : figures_) {
             std::printf("%s %.1f ns", figure.name.c_str(), figure.nanoseconds);
+            if (figure.repetitions > 1) std::printf(" (median of %lld)", static_cast<long long>(figure.repetitions));
             if (!figure.baseline.empty()) {
                 auto it = byName.find(figure.baseline);
                 if (it != byName.end() && it->second > 0)
                     std::printf(" ratio %.2f vs %s", figure.nanoseconds / it->second, figure.baseline.c_str());
             }
+            for (const auto& [name, value] : figure.counters) std::printf(" %s %.4g", name.c_str(), value);
             std::printf("\n");
         }
     }
@@ -46,7 +60,9 @@ private:
     struct Figure {
         std::string name;
         double nanoseconds = 0;
+        long long repetitions = 1;
         std::string baseline;
+        std::vector<std::pair<std::string, double>> counters;
     };
 
     static double Multiplier(benchmark::TimeUnit unit) {

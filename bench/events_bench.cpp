@@ -1,13 +1,16 @@
 // Cost of raising an event on the bus: ten handlers on ten receivers, next to a plain loop that makes the
 // same ten member calls with no weak check and no snapshot, and to that loop with the weak check alone
 // (what holding receivers weakly costs by itself), and to a Boost.Signals2 signal with the same ten
-// member calls connected, the usual library answer to the same problem.
+// member calls connected, the usual library answer to the same problem: once with its default mutex and
+// once with its single-threaded one, as the bus is single-threaded.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/signals2/signal_type.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -104,9 +107,11 @@ void BM_PlainLoopTenWeakCallbacks(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoopTenWeakCallbacks);
 
-void BM_Signals2TenHandlers(benchmark::State& state) {
+// Ten handlers on a signal of the given type; its ratio is to the bus, so it reads as the bus's margin.
+template <class Signal>
+void RaiseSignal(benchmark::State& state) {
     engine::App app;
-    boost::signals2::signal<void(EventArgs*)> signal;
+    Signal signal;
     for (Receiver* receiver : MakeReceivers())
         signal.connect([receiver](EventArgs* args) { receiver->OnEvent(args); });
     IntArgs args(1);
@@ -114,8 +119,19 @@ void BM_Signals2TenHandlers(benchmark::State& state) {
         signal(&args);
         benchmark::ClobberMemory();
     }
-    state.SetLabel("baseline:BM_PlainLoopTenCallbacks");
+    state.SetLabel("baseline:BM_RaiseTenHandlers");
 }
+
+// The library's default, which locks a mutex on every call.
+void BM_Signals2TenHandlers(benchmark::State& state) { RaiseSignal<boost::signals2::signal<void(EventArgs*)>>(state); }
 BENCHMARK(BM_Signals2TenHandlers);
+
+// Like for like: the bus is single-threaded, so the library gets its no-op mutex too.
+void BM_Signals2SingleThreadedTenHandlers(benchmark::State& state) {
+    using Signal = boost::signals2::signal_type<
+        void(EventArgs*), boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+    RaiseSignal<Signal>(state);
+}
+BENCHMARK(BM_Signals2SingleThreadedTenHandlers);
 
 } // namespace

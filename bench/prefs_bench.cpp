@@ -1,10 +1,12 @@
-// Cost of one preferences set (durable on return: a WAL commit with a full sync) and of one get,
-// next to the same upsert with syncing off, which shows what the durability costs.
+// Cost of one preferences set (safe from a killed process on return: a WAL commit, synced to storage
+// later) and of one get, next to the same statement on a bare SQLite file with syncing off; and of the sync that brings the sets
+// to storage when a level ends, when the app is paused and when it quits.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,25 +41,54 @@ std::string LevelList(int count) {
     return text + "]}";
 }
 
+// A game syncs at every level end. So does the benchmark: an iteration is a level's worth of sets,
+// timed, and then the sync, untimed, so that the log stays the size a game sees. The figure is per set.
+constexpr int kSetsPerLevel = 100;
+// Levels per run: the syncs take milliseconds each, so the count is fixed rather than found by time.
+constexpr int kLevels = 40;
+
+template <class Set>
+void SetsBetweenSyncs(benchmark::State& state, engine::PrefsStore& store, Set set) {
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSetsPerLevel; ++i) set(n++);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count() / kSetsPerLevel);
+        store.Sync();
+    }
+    state.SetLabel("baseline:BM_SqliteReplaceWithoutSync");
+}
+
 void BM_PrefsSetInt(benchmark::State& state) {
     BenchFolder folder;
     engine::PrefsStore store(folder.File());
-    int value = 0;
-    for (auto _ : state) store.SetInt("Level", ++value);
-    state.SetLabel("baseline:BM_SqliteUpsertWithoutSync");
+    SetsBetweenSyncs(state, store, [&](int n) { store.SetInt("Level", n + 1); });
 }
-BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetInt)->UseManualTime()->Iterations(kLevels)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsSetString(benchmark::State& state) {
     BenchFolder folder;
     engine::PrefsStore store(folder.File());
     // Two lists in turn: SQLite writes nothing for a value equal to the stored one, which would hide the cost.
     const std::string lists[2] = {LevelList(100), LevelList(99)};
-    int turn = 0;
-    for (auto _ : state) store.SetString("LevelList", lists[turn ^= 1]);
-    state.SetLabel("baseline:BM_SqliteUpsertWithoutSync");
+    SetsBetweenSyncs(state, store, [&](int n) { store.SetString("LevelList", lists[n & 1]); });
 }
-BENCHMARK(BM_PrefsSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetString)->UseManualTime()->Iterations(kLevels)->Unit(benchmark::kMicrosecond);
+
+// A level's worth of sets and then the sync, which alone is timed.
+void BM_PrefsSyncAfterALevel(benchmark::State& state) {
+    BenchFolder folder;
+    engine::PrefsStore store(folder.File());
+    int value = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSetsPerLevel; ++i) store.SetInt("Currency" + std::to_string(i % 10), ++value);
+        const auto start = std::chrono::steady_clock::now();
+        store.Sync();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_PrefsSyncAfterALevel)->UseManualTime()->Iterations(kLevels)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchFolder folder;
@@ -67,7 +98,7 @@ void BM_PrefsGetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsGetInt);
 
-void BM_SqliteUpsertWithoutSync(benchmark::State& state) {
+void BM_SqliteReplaceWithoutSync(benchmark::State& state) {
     BenchFolder folder;
     sqlite3* db = nullptr;
     sqlite3_open(folder.File().c_str(), &db);
@@ -75,21 +106,18 @@ void BM_SqliteUpsertWithoutSync(benchmark::State& state) {
                  "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs(key, kind, value) VALUES(?1, 1, ?2)"
-                       " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                       -1, &upsert, nullptr);
+    sqlite3_stmt* replace = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 1, ?2)", -1, &replace, nullptr);
     int value = 0;
     for (auto _ : state) {
-        sqlite3_bind_text(upsert, 1, "Level", 5, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 2, ++value);
-        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_reset(upsert);
+        sqlite3_bind_text(replace, 1, "Level", 5, SQLITE_STATIC);
+        sqlite3_bind_int(replace, 2, ++value);
+        if (sqlite3_step(replace) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(replace);
     }
-    sqlite3_finalize(upsert);
+    sqlite3_finalize(replace);
     sqlite3_close(db);
 }
-BENCHMARK(BM_SqliteUpsertWithoutSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteReplaceWithoutSync)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -114,9 +114,11 @@ void SdlPlatform::Deliver(const SDL_Event& event, InputSystem& input) {
     float x = 0.0f, y = 0.0f;
     switch (event.type) {
     case SDL_QUIT: app_.Quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: app_.EnterBackground(); break;
     case SDL_WINDOWEVENT:
         // A finger held while the window loses focus would never be seen to lift.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) app_.EnterBackground();
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // made up from a finger, which counts already

@@ -51,6 +51,16 @@ void Prefs::Close() {
     Unsaved().clear();
 }
 
+void Prefs::Sync() {
+    PrefsStore* store = Current().get();
+    if (!store) return;
+    try {
+        store->Sync();
+    } catch (const PrefsError& error) {
+        Log::Error(error.what());
+    }
+}
+
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }

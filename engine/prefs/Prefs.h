@@ -24,10 +24,16 @@ public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-    // Store a value, durable when the call returns; throws PrefsError when it could not be written.
+    // Store a value; it survives the process being killed once the call returns, and a power cut once
+    // synced. Throws PrefsError when it could not be written.
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
+
+    // Makes every set so far reach the device's storage (see PrefsStore::Sync); nothing when no store
+    // is open. The app calls it when a level ends, when it is paused and when it quits; a store that
+    // cannot sync is reported in the log, as none of those callers could do better.
+    static void Sync();
 
     // Use the store in `file` from now on; the one in use before is closed. When `file` cannot be
     // opened the store in use stays and PrefsError is thrown.

@@ -26,6 +26,8 @@ constexpr int kApplicationId = 0x50524546;
 constexpr int kSchemaVersion = 1;
 // Long enough to wait out another process's commit, short enough not to freeze a frame for long.
 constexpr int kBusyTimeoutMs = 500;
+// About 16 MB of log with the default 4 KB pages; a game syncs long before, at every level end.
+constexpr int kLogPagesBeforeCheckpoint = 4096;
 
 enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
 
@@ -214,16 +216,23 @@ std::unique_ptr<detail::PrefsConnection> Connect(const std::filesystem::path& fi
             throw OpenFailure(fmt::format("it holds another schema (application id {}, version {})", id, version),
                               true);
     }
-    // Each set is its own transaction; WAL with FULL syncs the log at every commit, so a set that has
-    // returned survives a killed process and a power cut alike.
+    // Each set is its own transaction, appended to the write-ahead log: once written there it survives
+    // a killed process. NORMAL leaves syncing the log to the checkpoints, which Sync and closing run,
+    // so a set does not wait for storage; a log cut short by a power cut is rolled back to its last
+    // whole commit, never read as a corrupt store. Only a session that sets a great deal and never
+    // syncs meets a checkpoint inside a set, once its log has grown to kLogPagesBeforeCheckpoint.
     connection->Exec("PRAGMA journal_mode = WAL", "configuring it");
-    connection->Exec("PRAGMA synchronous = FULL", "configuring it");
+    connection->Exec("PRAGMA synchronous = NORMAL", "configuring it");
+    // The store is this process's alone while it is open: holding the file's lock spares every set
+    // taking and dropping it (another process opening it meets a busy store, as it would mid-write).
+    connection->Exec("PRAGMA locking_mode = EXCLUSIVE", "configuring it");
+    connection->Exec(fmt::format("PRAGMA wal_autocheckpoint = {}", kLogPagesBeforeCheckpoint).c_str(),
+                     "configuring it");
     if (fresh) connection->Exec(CreateSchemaSql().c_str(), "creating its table");
     connection->select = connection->Prepare("SELECT kind, value FROM prefs WHERE key = ?1");
     connection->has = connection->Prepare("SELECT 1 FROM prefs WHERE key = ?1");
-    connection->upsert = connection->Prepare(
-        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
-        " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    // A plain replace: an upsert's DO UPDATE makes and drops a temporary table on every run.
+    connection->upsert = connection->Prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)");
     return connection;
 }
 
@@ -321,15 +330,35 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
+    unsynced_ = true;
     Store(*db_, path_, key, kInt, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
+    unsynced_ = true;
     Store(*db_, path_, key, kFloat, [value](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 3, value); });
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    unsynced_ = true;
     Store(*db_, path_, key, kString, [value](sqlite3_stmt* statement) { BindText(statement, 3, value); });
+}
+
+void PrefsStore::Sync() {
+    if (!unsynced_) return;
+    // A checkpoint syncs the log, copies it into the file, syncs that and empties the log; it copies
+    // everything, as this connection is the store's only reader and writer. The first write to an
+    // emptied log syncs the log's new header, so one is made here, rewriting the schema version as it
+    // stands, rather than leaving that wait to the next set.
+    int logFrames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_->db, fmt::format("PRAGMA user_version = {}", kSchemaVersion).c_str(), nullptr, nullptr,
+                          nullptr);
+    if (rc != SQLITE_OK)
+        throw PrefsError(fmt::format("preferences file {}: cannot sync it to storage: {}", path_.string(),
+                                     sqlite3_errmsg(db_->db)));
+    unsynced_ = false;
 }
 
 std::filesystem::path PrefsStore::DefaultPath(std::string_view appFolder) {

@@ -1,7 +1,12 @@
 #pragma once
 // PrefsStore: the device's preferences, a table from string keys to 32-bit ints, floats or strings
-// kept in one SQLite file. Every set is written through before it returns, so a process killed at
-// any moment loses no set that had completed. Main thread only; any number of stores may be open.
+// kept in one SQLite file. Every set has reached the operating system when it returns, so a process
+// killed at any moment loses no set that had completed; Sync makes the sets reach the device's storage
+// too, so that they survive a power cut (the app syncs when a level ends, when it is paused and when it
+// quits, and closing a store syncs it). Waiting for storage on every set would stall a frame for as
+// long as the flash takes. A store is never left corrupt, whenever the process or the power goes:
+// at worst a power cut takes back the sets made since the last sync. Main thread only; any number of
+// stores may be open.
 //
 // A file that is proven not to be a preferences store (not a database, corrupt, another schema) is
 // renamed to "<file>.corrupt-<date>-<time>" with a warning in the log, and a fresh store is created
@@ -55,6 +60,10 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // Makes every set so far reach the device's storage; nothing to do when none came since the last
+    // sync. Throws PrefsError when the storage refuses.
+    void Sync();
+
     // "<user data folder>/<appFolder>/prefs.db": the folder is $XDG_DATA_HOME when it is set to an
     // absolute path, else ~/.local/share. Throws PrefsError when no home folder can be found.
     static std::filesystem::path DefaultPath(std::string_view appFolder);
@@ -62,6 +71,7 @@ public:
 private:
     std::filesystem::path path_;
     std::unique_ptr<detail::PrefsConnection> db_;
+    bool unsynced_ = false;  // a set has come since the last sync
 };
 
 } // namespace engine

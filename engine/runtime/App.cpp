@@ -2,6 +2,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/Modules.h"
+#include "engine/prefs/Prefs.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -82,7 +83,10 @@ void App::Shutdown() {
     shutDown_ = true;
     world_.NotifyQuit();
     world_.Clear();
+    Prefs::Sync();
 }
+
+void App::EnterBackground() { Prefs::Sync(); }
 
 void App::SetScreen(int width, int height) { SetScreen(width, height, Rect{0, 0, float(width), float(height)}); }
 

@@ -61,8 +61,12 @@ public:
     // Asks the backend's loop to stop after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
-    // OnApplicationQuit to every component, then every scene is destroyed. Runs once.
+    // OnApplicationQuit to every component, then every scene is destroyed and the preferences reach
+    // the device's storage. Runs once.
     void Shutdown();
+    // The backend calls this when the app goes to the background (a phone's home screen, a minimised
+    // window), where the system may end it unseen: the preferences reach the device's storage.
+    void EnterBackground();
 
     // Application settings, honoured by the window backend.
     int TargetFrameRate() const { return targetFrameRate_; }

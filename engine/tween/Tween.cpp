@@ -14,96 +14,73 @@ Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter
                 const Object* owner) {
     if (!getter || !setter) throw std::invalid_argument("A float tween needs both a getter and a setter");
     TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.Make(TweenManager::Kind::Float, duration, owner);
+    const Tween tween = manager.Build(TweenManager::Kind::Float, nullptr, duration, owner,
+                                      [&](TweenManager::Slot& slot, TweenManager::Detail& detail) {
+                                          slot.to = end;
+                                          detail.getter = std::move(getter);
+                                      });
     if (TweenManager::Slot* slot = manager.Resolve(tween)) {
-        slot->to = end;
-        slot->setter = std::move(setter);
-        manager.details_[tween.slot_].getter = std::move(getter);
+        slot->setter = &manager.setters_[tween.slot_];
+        *slot->setter = std::move(setter);
     }
     return tween;
 }
 
+Tween Tween::To(float& target, float end, float duration, const Object* owner) {
+    return TweenManager::Current().Build(TweenManager::Kind::Float, nullptr, duration, owner,
+                                         [&](TweenManager::Slot& slot, TweenManager::Detail&) {
+                                             slot.to = end;
+                                             slot.target = &target;
+                                         });
+}
+
 Tween Tween::Move(Transform& target, const Vector3& position, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::Position, target, duration);
-    if (manager.Resolve(tween)) manager.details_[tween.slot_].to = position;
-    return tween;
+    return TweenManager::Current().MakeOn(TweenManager::Kind::Position, target, duration, position);
 }
 
 Tween Tween::MoveLocal(Transform& target, const Vector3& position, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::LocalPosition, target, duration);
-    if (manager.Resolve(tween)) manager.details_[tween.slot_].to = position;
-    return tween;
+    return TweenManager::Current().MakeOn(TweenManager::Kind::LocalPosition, target, duration, position);
 }
 
 Tween Tween::Rotate(Transform& target, const Vector3& eulerAngles, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::Rotation, target, duration);
-    if (manager.Resolve(tween)) manager.details_[tween.slot_].toRotation = Quaternion::Euler(eulerAngles);
-    return tween;
+    return TweenManager::Current().MakeOn(TweenManager::Kind::Rotation, target, duration, eulerAngles);
 }
 
 Tween Tween::RotateLocal(Transform& target, const Vector3& eulerAngles, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::LocalRotation, target, duration);
-    if (manager.Resolve(tween)) manager.details_[tween.slot_].toRotation = Quaternion::Euler(eulerAngles);
-    return tween;
+    return TweenManager::Current().MakeOn(TweenManager::Kind::LocalRotation, target, duration, eulerAngles);
 }
 
 Tween Tween::Scale(Transform& target, const Vector3& scale, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::Scale, target, duration);
-    if (manager.Resolve(tween)) manager.details_[tween.slot_].to = scale;
-    return tween;
+    return TweenManager::Current().MakeOn(TweenManager::Kind::Scale, target, duration, scale);
 }
 
 Tween Tween::Scale(Transform& target, float scale, float duration) {
     return Scale(target, Vector3{scale, scale, scale}, duration);
 }
 
-Tween Tween::MakePunch(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity,
-                      bool scale) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween =
-        manager.MakeOn(scale ? TweenManager::Kind::PunchScale : TweenManager::Kind::PunchPosition, target, duration);
-    if (manager.Resolve(tween)) {
-        TweenManager::Detail& detail = manager.details_[tween.slot_];
-        detail.punch = punch;
-        detail.vibrato = vibrato;
-        detail.elasticity = Mathf::Clamp01(elasticity);
-    }
-    return tween;
-}
-
 Tween Tween::PunchScale(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    return MakePunch(target, punch, duration, vibrato, elasticity, true);
+    return TweenManager::Current().MakeOn(TweenManager::Kind::PunchScale, target, duration, punch, vibrato, elasticity);
 }
 
 Tween Tween::PunchPosition(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity) {
-    return MakePunch(target, punch, duration, vibrato, elasticity, false);
+    return TweenManager::Current().MakeOn(TweenManager::Kind::PunchPosition, target, duration, punch, vibrato, elasticity);
 }
 
 Tween Tween::Jump(Transform& target, const Vector3& end, float jumpPower, int numJumps, float duration) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.MakeOn(TweenManager::Kind::Jump, target, duration);
-    if (manager.Resolve(tween)) {
-        TweenManager::Detail& detail = manager.details_[tween.slot_];
-        detail.to = end;
-        detail.jumpPower = jumpPower;
-        detail.jumps = std::max(1, numJumps);
-    }
-    return tween;
+    return TweenManager::Current().Build(TweenManager::Kind::Jump, &target, duration, nullptr,
+                                         [&](TweenManager::Slot&, TweenManager::Detail& detail) {
+                                             detail.to = end;
+                                             detail.jumpPower = jumpPower;
+                                             detail.jumps = std::max(1, numJumps);
+                                         });
 }
 
 Tween Tween::DelayedCall(float seconds, std::function<void()> call, const Object* owner, bool unscaled) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.Make(TweenManager::Kind::Call, seconds, owner);
-    if (TweenManager::Slot* slot = manager.Resolve(tween)) {
-        slot->unscaled = unscaled;
-        manager.details_[tween.slot_].onComplete = std::move(call);
-    }
-    return tween;
+    return TweenManager::Current().Build(TweenManager::Kind::Call, nullptr, seconds, owner,
+                                         [&](TweenManager::Slot& slot, TweenManager::Detail& detail) {
+                                             slot.unscaled = unscaled;
+                                             detail.onComplete = std::move(call);
+                                         });
 }
 
 int Tween::KillById(std::string_view id, bool complete) {
@@ -192,9 +169,9 @@ void Tween::Kill(bool complete) {
 // Sequences ---------------------------------------------------------------------------------------
 
 Sequence Sequence::Create(const Object* owner) {
-    TweenManager& manager = TweenManager::Current();
-    const Tween tween = manager.Make(TweenManager::Kind::Sequence, 0.0f, owner);
-    if (TweenManager::Slot* slot = manager.Resolve(tween)) slot->ease = Ease::Linear;
+    const Tween tween = TweenManager::Current().Build(
+        TweenManager::Kind::Sequence, nullptr, 0.0f, owner,
+        [](TweenManager::Slot& slot, TweenManager::Detail&) { slot.ease = Ease::Linear; });
     return Sequence(tween.slot_, tween.serial_);
 }
 
@@ -222,8 +199,10 @@ Sequence& Sequence::AppendInterval(float seconds) {
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
     TweenManager* manager = TweenManager::Find();
     if (!manager || !manager->Open(*this)) return *this;
-    const Tween call = manager->Make(TweenManager::Kind::Call, 0.0f, nullptr);
-    manager->details_[call.slot_].onComplete = std::move(callback);
+    const Tween call = manager->Build(TweenManager::Kind::Call, nullptr, 0.0f, nullptr,
+                                      [&](TweenManager::Slot&, TweenManager::Detail& detail) {
+                                          detail.onComplete = std::move(callback);
+                                      });
     manager->Place(*this, call, TweenManager::Placement::Append, 0.0f);
     return *this;
 }

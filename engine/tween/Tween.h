@@ -1,12 +1,14 @@
 #pragma once
 // Tweens: values animated over time by the app's tween manager, each reached through a small handle.
 //
-//     Tween::To([&] { return tilt; }, [&](float v) { tilt = v; }, 30.0f, 0.2f, this).SetId("Lol");
+//     Tween::To(tilt, 30.0f, 0.2f, this).SetId("Lol");
+//     Tween::To([this] { return Volume(); }, [this](float v) { SetVolume(v); }, 0.0f, 0.5f, this);
 //     Tween punch = Tween::PunchScale(buttonTransform, {0.1f, 0.1f, 0.1f}, 0.3f, 6, 1.0f).SetUnscaled();
 //     punch.Kill(true);  // jumps to the end value and runs the completion callback once
 //
 // A tween first moves in the first frame that begins after it was made, once its delay has run out;
-// its start value is read then. Scaled tweens advance by the frame's game time and stand still at
+// its start value is read then. Tweens step in the order they were made, so of two tweens of one value
+// the one made later has the last word. Scaled tweens advance by the frame's game time and stand still at
 // time scale 0; unscaled ones advance by real time. Every tween may have an owner (transform tweens:
 // the transform's scene object): when the owner is destroyed the tween is killed without completing
 // and none of its callbacks runs again. A component given as owner covers its scene object too, since
@@ -45,6 +47,9 @@ public:
     // to `end` over `duration` seconds. Give the object whose field the setter writes as `owner`.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
                     const Object* owner = nullptr);
+    // The float `target` itself, read at the start and written on every step with no call between:
+    // the cheapest tween there is. `target` must outlive the tween; give its object as `owner`.
+    static Tween To(float& target, float end, float duration, const Object* owner = nullptr);
     // The transform's world position / local position to `position`.
     static Tween Move(Transform& target, const Vector3& position, float duration);
     static Tween MoveLocal(Transform& target, const Vector3& position, float duration);
@@ -99,9 +104,6 @@ private:
     friend class TweenManager;
     friend class Sequence;
     Tween(std::uint32_t slot, std::uint64_t serial) : slot_(slot), serial_(serial) {}
-    // Both punches: of the local scale, or of the local position.
-    static Tween MakePunch(Transform& target, const Vector3& punch, float duration, int vibrato, float elasticity,
-                           bool scale);
     // Runs `edit` on the live tween's storage; nothing for a stale handle.
     template <class F>
     Tween& Edit(F&& edit);

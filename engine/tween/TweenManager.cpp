@@ -81,38 +81,51 @@ TweenManager* TweenManager::Find() {
 // Making and reaching tweens ----------------------------------------------------------------------
 
 Tween TweenManager::Make(Kind kind, float duration, const Object* owner) {
-    std::uint32_t slot;
+    std::uint32_t id;
     if (!free_.empty()) {
-        slot = free_.back();
+        id = free_.back();
         free_.pop_back();
     } else {
-        slot = slots_.Grow();
-        details_.Grow();
+        id = details_.Grow();
+        setters_.Grow();
     }
-    Slot& s = slots_[slot];
-    Detail& d = details_[slot];
+    Detail& d = details_[id];
+    d.at = slots_.Grow();
+    Slot& s = slots_[d.at];
+    s.id = id;
     d.serial = nextSerial++;
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.kind = kind;
     s.alive = true;
     s.madeInFrame = static_cast<std::uint32_t>(app_.GetClock().FrameCount());
     d.owner = owner ? owner->Id() : ObjectId{};
-    Link(slot);
-    active_.push_back(slot);
+    Link(id);
     ++live_;
-    return Tween(slot, d.serial);
+    return Tween(id, d.serial);
 }
 
-Tween TweenManager::MakeOn(Kind kind, Transform& target, float duration) {
-    const Tween tween = Make(kind, duration, &target.GetSceneObject());
-    if (Resolve(tween)) details_[tween.slot_].transform = &target;
-    return tween;
+Tween TweenManager::MakeOn(Kind kind, Transform& target, float duration, const Vector3& to, int vibrato,
+                           float elasticity) {
+    return Build(kind, &target, duration, nullptr, [&](Slot&, Detail& detail) {
+        switch (kind) {
+        case Kind::Rotation:
+        case Kind::LocalRotation: detail.toRotation = Quaternion::Euler(to); break;
+        case Kind::PunchPosition:
+        case Kind::PunchScale:
+            detail.punch = to;
+            detail.vibrato = vibrato;
+            detail.elasticity = Mathf::Clamp01(elasticity);
+            break;
+        default: detail.to = to; break;
+        }
+    });
 }
 
 TweenManager::Slot* TweenManager::Resolve(const Tween& handle) {
-    if (handle.serial_ == 0 || handle.slot_ >= slots_.Size()) return nullptr;
-    Slot& s = slots_[handle.slot_];
-    return details_[handle.slot_].serial == handle.serial_ && s.alive ? &s : nullptr;
+    if (handle.serial_ == 0 || handle.slot_ >= details_.Size() || details_[handle.slot_].serial != handle.serial_)
+        return nullptr;
+    Slot& s = SlotOf(handle.slot_);
+    return s.alive ? &s : nullptr;
 }
 
 int TweenManager::Intern(std::string_view id) {
@@ -130,7 +143,7 @@ float TweenManager::SequenceEnd(std::uint32_t slot) const {
 }
 
 float TweenManager::LengthOf(std::uint32_t slot) const {
-    const Slot& s = slots_[slot];
+    const Slot& s = SlotOf(slot);
     const Detail& d = details_[slot];
     const float duration = s.kind == Kind::Sequence && !d.started ? SequenceEnd(slot) : s.duration;
     return d.delay + duration * static_cast<float>(std::max(d.loops, 1));
@@ -170,38 +183,52 @@ void TweenManager::AppendInterval(const Sequence& sequence, float seconds) {
 
 // Running ----------------------------------------------------------------------------------------
 
+// Here, before its callers, so that the tween step compiles it in place.
+inline void TweenManager::Set(Slot& s, float value) {
+    if (s.target) {
+        *s.target = value;
+        return;
+    }
+    try {
+        (*s.setter)(value);
+    } catch (...) {
+        Fail(s.id, "Tween setter");
+    }
+}
+
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const auto frame = static_cast<std::uint32_t>(app_.GetClock().FrameCount());
     {
         Busy busy(depth_);
-        // Tweens made while this walk runs wait for the next frame.
-        const std::size_t count = active_.size();
-        for (std::size_t n = 0; n < count; ++n) {
-            const std::uint32_t slot = active_[n];
-            Slot& s = slots_[slot];
-            if (!s.alive || s.inSequence || s.madeInFrame == frame) continue;
-            const float delta = s.unscaled ? unscaledDeltaTime : deltaTime;
-            if (!(delta > 0.0f)) continue;
-            // Most tweens are a started float with one loop and nothing to call back before their
-            // end; they take this short way, which is what keeps thousands of them cheap.
-            if (s.plain && s.time + delta < s.duration) {
-                s.time += delta;
-                const float value = s.from + (s.to - s.from) * EvaluateEase(s.ease, s.time / s.duration, s.overshoot);
-                try {
-                    s.setter(value);
-                } catch (...) {
-                    Fail(slot, "Tween setter");
+        // Tweens made while this walk runs wait for the next frame. The slots lie in the order the
+        // tweens were made and keep their places until the walk is over.
+        const std::uint32_t count = slots_.Size();
+        for (std::uint32_t n = 0; n < count;) {
+            Slot* chunk = slots_.Chunk(n);
+            const std::uint32_t end = std::min(count, n + slots_.kChunk);
+            for (; n < end; ++n, ++chunk) {
+                Slot& s = *chunk;
+                const float delta = s.unscaled ? unscaledDeltaTime : deltaTime;
+                // Most tweens are a started float with one loop and nothing to call back before their
+                // end; they take this short way, which is what keeps thousands of them cheap. A plain
+                // tween is alive, outside any sequence and has started, so was not made this frame.
+                if (s.plain && delta > 0.0f && s.time + delta < s.duration) {
+                    s.time += delta;
+                    const float value =
+                        s.from + (s.to - s.from) * EaseBetween(s.ease, s.time / s.duration, s.overshoot);
+                    Set(s, value);
+                    continue;
                 }
-                continue;
+                if (!s.alive || s.inSequence || s.madeInFrame == frame || !(delta > 0.0f)) continue;
+                Advance(s.id, delta);
             }
-            Advance(slot, delta);
         }
     }
     Collect();
 }
 
 void TweenManager::Advance(std::uint32_t slot, float delta) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     s.time += delta;
     if (d.loops < 0 && s.duration > 0.0f && s.time - d.delay >= s.duration) {
@@ -213,7 +240,7 @@ void TweenManager::Advance(std::uint32_t slot, float delta) {
 }
 
 void TweenManager::Render(std::uint32_t slot, float time) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     if (time < d.delay) {
         // Only a sequence going back over a tween it has played shows one before its start.
@@ -247,10 +274,15 @@ void TweenManager::Render(std::uint32_t slot, float time) {
 }
 
 bool TweenManager::Start(std::uint32_t slot) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     d.started = true;
     if (s.kind == Kind::Float) {
+        if (s.target) {
+            s.from = *s.target;
+            Refresh(slot);
+            return true;
+        }
         try {
             s.from = d.getter();
         } catch (...) {
@@ -285,14 +317,14 @@ bool TweenManager::Start(std::uint32_t slot) {
 }
 
 void TweenManager::Refresh(std::uint32_t slot) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     const Detail& d = details_[slot];
     s.plain = s.kind == Kind::Float && d.started && d.loops == 1 && d.delay == 0.0f && !d.hasCurve && !d.hasUpdate &&
               !d.snapping && !s.inSequence;
 }
 
 void TweenManager::Show(std::uint32_t slot, int loop, float progress) {
-    const Slot& s = slots_[slot];
+    const Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     const float raw = d.loopType == LoopType::Yoyo && (loop & 1) ? 1.0f - progress : progress;
     float eased;
@@ -310,17 +342,13 @@ void TweenManager::Show(std::uint32_t slot, int loop, float progress) {
 }
 
 void TweenManager::Apply(std::uint32_t slot, int loop, float e) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     const bool incremental = d.loopType == LoopType::Incremental && loop > 0;
     if (s.kind == Kind::Float) {
         float value = incremental ? s.from + (s.to - s.from) * (static_cast<float>(loop) + e) : Lerp(s.from, s.to, e);
         if (d.snapping) value = Mathf::Round(value);
-        try {
-            s.setter(value);
-        } catch (...) {
-            Fail(slot, "Tween setter");
-        }
+        Set(s, value);
         return;
     }
     if (s.kind == Kind::Call) return;
@@ -368,7 +396,7 @@ void TweenManager::Apply(std::uint32_t slot, int loop, float e) {
 }
 
 void TweenManager::ShowChildren(std::uint32_t slot, int loop, float position) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     if (loop != d.shownLoop) {
         // The loop shown last is left at its boundary first, so that its tweens finish or rewind
@@ -401,7 +429,7 @@ void TweenManager::ShowChild(const Child& child, float local) {
 }
 
 void TweenManager::Finish(std::uint32_t slot) {
-    const Slot& s = slots_[slot];
+    const Slot& s = SlotOf(slot);
     Detail& d = details_[slot];
     d.completed = true;
     Call(slot, "Tween completion", d.onComplete);
@@ -409,7 +437,7 @@ void TweenManager::Finish(std::uint32_t slot) {
 }
 
 void TweenManager::Complete(std::uint32_t slot) {
-    const Slot& s = slots_[slot];
+    const Slot& s = SlotOf(slot);
     const Detail& d = details_[slot];
     if (d.completed || (!d.started && !Start(slot)) || !s.alive) return;
     int loop = std::max(d.loops, 1) - 1;
@@ -422,7 +450,7 @@ void TweenManager::Complete(std::uint32_t slot) {
 }
 
 void TweenManager::Kill(std::uint32_t slot, bool complete) {
-    if (!slots_[slot].alive) return;
+    if (!SlotOf(slot).alive) return;
     if (complete) Complete(slot);
     Release(slot);
 }
@@ -431,9 +459,10 @@ int TweenManager::KillById(std::string_view id, bool complete) {
     auto it = ids_.find(id);
     if (it == ids_.end()) return 0;
     std::vector<Tween> matches;
-    for (const std::uint32_t slot : active_) {
-        const Detail& d = details_[slot];
-        if (slots_[slot].alive && d.id == it->second) matches.push_back(Tween(slot, d.serial));
+    for (std::uint32_t n = 0; n < slots_.Size(); ++n) {
+        const Slot& s = slots_[n];
+        const Detail& d = details_[s.id];
+        if (s.alive && d.id == it->second) matches.push_back(Tween(s.id, d.serial));
     }
     {
         Busy busy(depth_);
@@ -463,7 +492,7 @@ void TweenManager::Call(std::uint32_t slot, const char* what, std::function<void
         Busy busy(depth_);
         Guarded(what, Object::Find(details_[slot].owner), running);
     }
-    if (slots_[slot].alive && !callback) callback = std::move(running);
+    if (SlotOf(slot).alive && !callback) callback = std::move(running);
 }
 
 void TweenManager::Fail(std::uint32_t slot, const char* what) {
@@ -497,9 +526,10 @@ void TweenManager::Unlink(std::uint32_t slot) {
 }
 
 void TweenManager::Release(std::uint32_t slot) {
-    Slot& s = slots_[slot];
+    Slot& s = SlotOf(slot);
     if (!s.alive) return;
     s.alive = false;
+    s.plain = false;
     --live_;
     ++dead_;
     Unlink(slot);
@@ -509,28 +539,32 @@ void TweenManager::Release(std::uint32_t slot) {
 }
 
 void TweenManager::Tidy() {
-    if (dead_ * 2 > active_.size()) Collect();
+    if (dead_ * 2 > slots_.Size()) Collect();
 }
 
 void TweenManager::Collect() {
     if (depth_ > 0 || dead_ == 0) return;
     Busy busy(depth_);
     doomed_.clear();
-    std::size_t kept = 0;
-    for (const std::uint32_t slot : active_) {
-        if (slots_[slot].alive)
-            active_[kept++] = slot;
-        else
-            doomed_.push_back(slot);
+    std::uint32_t kept = 0;
+    for (std::uint32_t n = 0; n < slots_.Size(); ++n) {
+        Slot& s = slots_[n];
+        if (!s.alive) {
+            doomed_.push_back(s.id);
+            continue;
+        }
+        if (kept != n) slots_[kept] = std::move(s);
+        details_[slots_[kept].id].at = kept;
+        ++kept;
     }
-    active_.resize(kept);
+    slots_.Shrink(kept);
     dead_ = 0;
     // Clearing the callbacks runs the destructors of what they captured, which may make or kill tweens.
     for (std::size_t n = 0; n < doomed_.size(); ++n) {
-        const std::uint32_t slot = doomed_[n];
-        slots_[slot] = Slot{};
-        details_[slot] = Detail{};
-        free_.push_back(slot);
+        const std::uint32_t id = doomed_[n];
+        setters_[id] = nullptr;
+        details_[id] = Detail{};
+        free_.push_back(id);
     }
 }
 

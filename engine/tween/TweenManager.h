@@ -3,8 +3,10 @@
 // the game time of the frame and unscaled ones by real time, and kills the tweens of an owner that is
 // destroyed. Tween and Sequence handles are its public face; game code rarely touches it directly.
 //
-// Storage is a slot table that keeps its size from frame to frame: advancing allocates nothing, and
-// slots keep their address while callbacks make or kill tweens.
+// Storage: what a step reads lies in slots kept in the order the tweens were made, so the step walks
+// memory straight through; the rest of each tween sits in a detail that its handle reaches by id.
+// The tables keep their size from frame to frame, so advancing allocates nothing, and slots keep their
+// address while callbacks make or kill tweens (finished ones are closed up only between walks).
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -50,16 +53,19 @@ private:
         Float, Position, LocalPosition, Rotation, LocalRotation, Scale, PunchPosition, PunchScale, Jump, Call, Sequence
     };
 
-    // What a step of a running tween reads, one cache line per tween so that thousands stay cheap.
-    struct alignas(64) Slot {
-        std::function<void(float)> setter;
+    // What a step of a running tween reads, kept small so that thousands stay cheap; the setter of a
+    // float tween sits apart in `setters_`, read only by tweens that have no field to write.
+    struct Slot {
         float time = 0;  // seconds run, delay included
         float duration = 0;
         float from = 0;
         float to = 0;
+        float* target = nullptr;  // a float tween of a field writes it here instead of calling a setter
+        std::function<void(float)>* setter = nullptr;  // else its setter, in `setters_`
         float overshoot = kDefaultOvershoot;
         // The low half of the frame count is enough to tell this frame from the last.
         std::uint32_t madeInFrame = 0;
+        std::uint32_t id = 0;  // the tween's index in `details_`, which its handle holds
         Ease ease = kDefaultEase;
         Kind kind = Kind::Float;
         bool alive = false;
@@ -77,6 +83,7 @@ private:
     // The rest of a tween, read when it starts, loops, finishes or calls back.
     struct Detail {
         std::uint64_t serial = 0;  // 0: free
+        std::uint32_t at = 0;      // where the tween's slot lies in `slots_`
         float delay = 0;
         int loops = 1;     // -1: for ever
         int loopBase = 0;  // whole loops taken out of `time` by an endless tween, so `time` stays precise
@@ -112,21 +119,26 @@ private:
         int shownLoop = 0;
     };
 
-    // Fixed-size chunks, so that an element keeps its address while the table grows.
+    // Fixed-size chunks, so that an element keeps its address while the table grows. Shrinking keeps
+    // the chunks for the elements that come next.
     template <class T>
     class Chunked {
     public:
-        T& operator[](std::uint32_t index) { return chunks_[index >> kBits][index & kMask]; }
-        const T& operator[](std::uint32_t index) const { return chunks_[index >> kBits][index & kMask]; }
+        static constexpr std::uint32_t kChunk = 256;
+        T& operator[](std::uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
+        const T& operator[](std::uint32_t index) const { return chunks_[index / kChunk][index % kChunk]; }
+        // The element at `index` and those after it in the same chunk.
+        T* Chunk(std::uint32_t index) { return &(*this)[index]; }
         std::uint32_t Size() const { return size_; }
         std::uint32_t Grow() {
-            if ((size_ & kMask) == 0) chunks_.push_back(std::make_unique<T[]>(kMask + 1));
+            if (size_ / kChunk == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+            T& element = (*this)[size_];
+            element = T{};
             return size_++;
         }
+        void Shrink(std::uint32_t size) { size_ = size; }
 
     private:
-        static constexpr std::uint32_t kBits = 8;
-        static constexpr std::uint32_t kMask = (1u << kBits) - 1;
         std::vector<std::unique_ptr<T[]>> chunks_;
         std::uint32_t size_ = 0;
     };
@@ -135,12 +147,20 @@ private:
 
     // Making and reaching tweens.
     Tween Make(Kind kind, float duration, const Object* owner);
-    // A tween of the transform, owned by its scene object.
-    Tween MakeOn(Kind kind, Transform& target, float duration);
+    // Makes a tween and lets `fill` set what tells it apart in its slot and detail. A tween of a
+    // transform (`target`) is owned by the transform's scene object.
+    template <class Fill>
+    Tween Build(Kind kind, Transform* target, float duration, const Object* owner, Fill&& fill);
+    // A tween of the transform towards `to`: a position or a scale, Euler angles for rotations, the
+    // push for punches (with their vibrato and elasticity).
+    Tween MakeOn(Kind kind, Transform& target, float duration, const Vector3& to, int vibrato = 10,
+                 float elasticity = 1.0f);
     // Checks that a sequence can still take tweens; false for a sequence that is gone.
     bool Open(const Sequence& sequence);
     // The slot of a live tween, or none for a stale handle.
     Slot* Resolve(const Tween& handle);
+    Slot& SlotOf(std::uint32_t id) { return slots_[details_[id].at]; }
+    const Slot& SlotOf(std::uint32_t id) const { return slots_[details_[id].at]; }
     int Intern(std::string_view id);
     void Place(const Sequence& sequence, Tween tween, Placement placement, float at);
     void AppendInterval(const Sequence& sequence, float seconds);
@@ -156,6 +176,8 @@ private:
     void Refresh(std::uint32_t slot);
     void Show(std::uint32_t slot, int loop, float progress);
     void Apply(std::uint32_t slot, int loop, float eased);
+    // Writes a float tween's value to its field or through its setter; a setter that throws ends it.
+    void Set(Slot& slot, float value);
     void ShowChildren(std::uint32_t slot, int loop, float position);
     void ShowChild(const Child& child, float local);
     void Finish(std::uint32_t slot);
@@ -178,16 +200,27 @@ private:
 
     App& app_;
     int hook_ = 0;
-    Chunked<Slot> slots_;
-    Chunked<Detail> details_;
-    std::vector<std::uint32_t> active_;  // slots in the order made, finished ones until collected
-    std::vector<std::uint32_t> free_;
+    Chunked<Slot> slots_;  // in the order made, finished ones until collected
+    Chunked<Detail> details_;  // by id
+    Chunked<std::function<void(float)>> setters_;  // of float tweens, by id
+    std::vector<std::uint32_t> free_;  // ids of details whose tween is gone
     std::vector<std::uint32_t> doomed_;  // scratch of Collect
     std::vector<std::uint32_t> ownerHeads_;  // by owner object index: slot + 1 of the first tween, 0: none
     std::map<std::string, int, std::less<>> ids_;
     std::size_t live_ = 0;
-    std::size_t dead_ = 0;  // finished slots still in active_
+    std::size_t dead_ = 0;  // finished slots still in slots_
     int depth_ = 0;         // calls in progress that may hold on to a slot; freeing waits for none
 };
+
+template <class Fill>
+Tween TweenManager::Build(Kind kind, Transform* target, float duration, const Object* owner, Fill&& fill) {
+    const Tween tween = Make(kind, duration, target ? &target->GetSceneObject() : owner);
+    if (Slot* slot = Resolve(tween)) {
+        Detail& detail = details_[tween.slot_];
+        if (target) detail.transform = target;
+        fill(*slot, detail);
+    }
+    return tween;
+}
 
 } // namespace engine

@@ -43,4 +43,10 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& byte
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Copies a preferences file alone, without the write-ahead log that SQLite keeps beside it: the copy
+// holds what has been synced into the file itself.
+inline void CopyFileAlone(const std::filesystem::path& from, const std::filesystem::path& to) {
+    WriteFile(to, ReadFile(from));
+}
+
 } // namespace testing_support

@@ -75,6 +75,71 @@ TEST_F(Tweens, FloatTweenFollowsTheDefaultEaseAndEndsExactlyOnItsValue) {
     EXPECT_EQ(Running(), 0u);
 }
 
+TEST_F(Tweens, AFieldTweenMovesItsFloatExactlyAsASetterTweenWould) {
+    struct Case {
+        const char* name;
+        std::function<void(Tween&)> configure;
+    };
+    const std::vector<Case> cases = {
+        {"default ease", [](Tween&) {}},
+        {"back ease", [](Tween& t) { t.SetEase(Ease::OutBack, 3.0f); }},
+        {"delay and yoyo loops", [](Tween& t) { t.SetDelay(0.1f).SetLoops(3, LoopType::Yoyo); }},
+        {"snapping", [](Tween& t) { t.SetSnapping(); }},
+        {"unscaled", [](Tween& t) { t.SetUnscaled(); }},
+        {"update callback", [](Tween& t) { t.OnUpdate([] {}); }},
+    };
+    for (const Case& c : cases) {
+        float field = 2, set = 2;
+        Tween byField = Tween::To(field, 9, 0.3f);
+        Tween bySetter = FloatTo(set, 9, 0.3f);
+        c.configure(byField);
+        c.configure(bySetter);
+        for (int frame = 0; frame < 70; ++frame) {
+            Frames(1);
+            ASSERT_EQ(field, set) << c.name << ", frame " << frame;
+        }
+        EXPECT_FALSE(byField.IsActive()) << c.name;
+        EXPECT_EQ(field, 9.0f) << c.name;
+    }
+    float field = 0;
+    Tween::To(field, 1, 1.0f, holder);
+    Frames(10);
+    const float reached = field;
+    engine::Object::DestroyImmediate(&holder->GetSceneObject());
+    Frames(10);
+    EXPECT_GT(reached, 0.0f);
+    EXPECT_EQ(field, reached);
+}
+
+TEST_F(Tweens, HandlesKeepTheirTweensAndTheOrderMadeWhileFinishedOnesAreClosedUp) {
+    float shared = 0;
+    Tween first = Tween::To(shared, 10, 1.0f);
+    std::vector<float> values(40, 0.0f);
+    std::vector<Tween> tweens;
+    for (float& value : values) tweens.push_back(Tween::To(value, 1, 1.0f));
+    Frames(5);
+    // Killing most of them closes up the table: the survivors move to other places.
+    for (std::size_t i = 0; i < tweens.size(); ++i)
+        if (i % 4 != 1) tweens[i].Kill();
+    Tween second = Tween::To(shared, -10, 1.0f).SetEase(Ease::Linear);
+    Frames(5);
+    for (std::size_t i = 0; i < tweens.size(); ++i) EXPECT_EQ(tweens[i].IsActive(), i % 4 == 1) << i;
+    const std::vector<float> before = values;
+    tweens[5].Kill();
+    Frames(5);
+    for (std::size_t i = 1; i < values.size(); i += 4)
+        if (i == 5)
+            EXPECT_EQ(values[i], before[i]);
+        else
+            EXPECT_GT(values[i], before[i]) << i;
+    EXPECT_TRUE(first.IsActive());
+    // The later tween writes last in every frame, wherever the two now lie.
+    EXPECT_LT(shared, 0.0f);
+    second.Kill();
+    Frames(1);
+    EXPECT_GT(shared, 0.0f);
+}
+
 TEST_F(Tweens, StartValueIsReadWhenTheTweenBeginsAndCustomCurvesShapeIt) {
     float value = 0;
     FloatTo(value, 1, 1.0f).SetEase([](float t) { return t * t * t; }).SetDelay(0.5f);

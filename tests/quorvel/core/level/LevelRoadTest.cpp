@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "prefs/TempFolder.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/GameManager.h"
 #include "support/GameHarness.h"
@@ -36,6 +37,15 @@ protected:
         game.Settings().controllerType = controller;
         game.Boot();
     }
+    // The stored "Level" in the preferences file itself, without its write-ahead log: what has reached
+    // storage; -1 when none has.
+    int LevelInFileAlone() {
+        const std::filesystem::path copy = copyFolder / "copy.db";
+        std::filesystem::remove(copy);
+        testing_support::CopyFileAlone(Prefs::Store().Path(), copy);
+        return engine::PrefsStore(copy).GetInt("Level", -1);
+    }
+    testing_support::TempFolder copyFolder;
     engine::LogCapture log;
     GameHarness game;
 };
@@ -56,7 +66,9 @@ TEST_F(LevelRoad, NewInstallationPlaysLevelZeroAndAWinMovesToTheNextLevel) {
 
     EventRunner::LevelSuccess();
     EXPECT_EQ(Prefs::GetInt("Level", -1), 1);
+    EXPECT_EQ(LevelInFileAlone(), -1) << "the win waited for storage";
     EventRunner::LevelFinish();
+    EXPECT_EQ(LevelInFileAlone(), 1) << "the level ended without its progress reaching storage";
     ASSERT_TRUE(game.RunUntilRaised("LevelStart(1)"));
     game.RunSeconds(1.5);
 

@@ -1,7 +1,7 @@
 // Cost of a frame over 4,096 objects hung in chains as deep as loading allows (16 chains of 256), against
 // the same objects as children of one root (the baseline): every object's component reads its world
-// position each frame, and each root moves, so every world matrix is made again. A frame costs in
-// proportion to the objects, so the ratio stays near 1 whatever the depth.
+// position each frame, and each root moves (or every object does), so every world matrix is made again.
+// A frame costs in proportion to the objects, so the ratio stays near 1 whatever the depth.
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ public:
 constexpr int kObjects = 4096;
 
 // `chains` roots, each with kObjects / chains - 1 descendants: one under the other, or all under the root.
-void Frames(benchmark::State& state, int chains, bool nested) {
+void Frames(benchmark::State& state, int chains, bool nested, bool allMove) {
     App app;
     RegisterType<Follower>();
     for (int chain = 0; chain < chains; ++chain) {
@@ -37,7 +37,7 @@ void Frames(benchmark::State& state, int chains, bool nested) {
         SceneObject* last = root;
         for (int i = 1; i < kObjects / chains; ++i) {
             last = SceneObject::Create("Link", (nested ? last : root)->GetTransform());
-            last->AddComponent<Follower>();
+            last->AddComponent<Follower>()->leads = allMove;
         }
     }
     HeadlessBackend backend(app);
@@ -45,13 +45,22 @@ void Frames(benchmark::State& state, int chains, bool nested) {
     app.Shutdown();
 }
 
-void BM_FrameFlat4096(benchmark::State& state) { Frames(state, 1, false); }
+void BM_FrameFlat4096(benchmark::State& state) { Frames(state, 1, false, false); }
 BENCHMARK(BM_FrameFlat4096)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameChains4096Deep256(benchmark::State& state) {
-    Frames(state, kObjects / kMaxHierarchyDepth, true);
+    Frames(state, kObjects / kMaxHierarchyDepth, true, false);
     state.SetLabel("baseline:BM_FrameFlat4096");
 }
 BENCHMARK(BM_FrameChains4096Deep256)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameFlat4096AllMoving(benchmark::State& state) { Frames(state, 1, false, true); }
+BENCHMARK(BM_FrameFlat4096AllMoving)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameChains4096Deep256AllMoving(benchmark::State& state) {
+    Frames(state, kObjects / kMaxHierarchyDepth, true, true);
+    state.SetLabel("baseline:BM_FrameFlat4096AllMoving");
+}
+BENCHMARK(BM_FrameChains4096Deep256AllMoving)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -346,6 +346,19 @@ TEST_F(AnimTest, TrackWithoutItsTargetWarnsAndTheRestStillMoves) {
                             "values, but it takes 2"));
 }
 
+TEST_F(AnimTest, EveryKindOfNumberAnimates) {
+    Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
+              {"component": "Tests.AnimListener", "property": "frame", "keys": [[0, 0], [1, 5]]},
+              {"component": "Tests.AnimListener", "property": "precise", "keys": [[0, 0], [1, 3]]},
+              {"component": "Tests.AnimListener", "property": "corner", "keys": [[0, [0, 0, 0, 0]], [1, [2, 4, 6, 8]]]},
+              {"component": "Tests.AnimListener", "property": "tint", "keys": [[0, [1, 0, 0, 1]], [1, [0, 0, 1, 0]]]}]}}}})");
+    animator->Advance(0.5f);
+    EXPECT_EQ(listener->frame, 3);  // 2.5, rounded
+    EXPECT_DOUBLE_EQ(listener->precise, 1.5);
+    EXPECT_EQ(listener->corner, Vector4(1, 2, 3, 4));
+    EXPECT_EQ(listener->tint, Color(0.5f, 0, 0.5f, 0.5f));
+}
+
 TEST_F(AnimTest, TracksWriteThroughSettersAndIntoParts) {
     Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
               {"component": "Tests.AnimListener", "property": "volume", "keys": [[0, 0], [1, 4]]},

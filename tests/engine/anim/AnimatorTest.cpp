@@ -6,6 +6,8 @@
 #include "anim/AnimTestSupport.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/runtime/Clock.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace anim_tests {
 namespace {
@@ -368,6 +370,20 @@ TEST_F(AnimTest, TracksWriteThroughSettersAndIntoParts) {
     EXPECT_EQ(listener->volume, 1);  // 2, kept in range by the setter
     EXPECT_EQ(listener->volumeSets, 1);
     EXPECT_EQ(ModelPosition(), Vector3(5, 1, 7));
+}
+
+TEST_F(AnimTest, UiElementsFadeAndSlide) {
+    ui::CreateUiObject("Knob", &root->GetTransform());
+    auto* group = root->AddComponent<ui::CanvasGroup>();
+    Use(R"({"states": {"Open": {"clip": {"length": 1, "tracks": [
+              {"component": "Engine.UI.CanvasGroup", "property": "alpha", "keys": [[0, 0], [1, 2]]},
+              {"object": "Knob", "property": "anchoredPosition", "keys": [[0, [0, 0]], [1, [100, 40]]]}]}}}})");
+    animator->Advance(0.25f);
+    EXPECT_FLOAT_EQ(group->GetAlpha(), 0.5f);
+    EXPECT_EQ(ui::RectTransform::Of(root->GetTransform().Find("Knob")->GetSceneObject())->GetAnchoredPosition(),
+              Vector2(25, 10));
+    animator->Advance(0.5f);
+    EXPECT_FLOAT_EQ(group->GetAlpha(), 1);  // 1.5, held in range by the group
 }
 
 TEST_F(AnimTest, TrackWhoseSetterRefusesStopsWithOneWarning) {

@@ -108,7 +108,12 @@ void CheckProperty(const AnimationTrack& track, const ReadContext& context, cons
     } catch (const std::invalid_argument& error) {
         context.Fail(At(path, "property"), fmt::format("'{}': {}", track.property, error.what()));
     }
-    if (!type->FindField(tokens.front().name)) {
+    // A transform of a derived kind (a UI element's rectangle) brings properties of its own.
+    bool known = type->FindField(tokens.front().name) != nullptr;
+    if (track.component.empty())
+        for (const TypeInfo* kind : TypeRegistry::All())
+            known = known || (kind->IsA(Transform::StaticType()) && kind->FindField(tokens.front().name));
+    if (!known) {
         std::string names;
         for (const FieldInfo* field : type->Fields())
             names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", field->name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -213,44 +214,43 @@ bool Resolve(const AnimationTrack& track, SceneObject& root, Binding& out, std::
         return false;
     }
     const FieldBinding& target = *out.target;
+    auto rest = [&out](Binding::Kind kind, std::initializer_list<float> values) {
+        out.kind = kind;
+        out.channels = static_cast<int>(values.size());
+        std::copy(values.begin(), values.end(), out.rest);
+    };
     switch (target.Type().kind) {
     case ValueKind::Quaternion:
-        out.kind = Binding::Kind::Rotation;
-        out.channels = 3;
+        rest(Binding::Kind::Rotation, {0, 0, 0});  // keyed as three Euler angles
         Store(target.Get<Quaternion>(), out.rest);
         return true;
-    case ValueKind::Float: out.kind = Binding::Kind::Float, out.rest[0] = target.Get<float>(); break;
-    case ValueKind::Double:
-        out.kind = Binding::Kind::Double, out.rest[0] = static_cast<float>(target.Get<double>());
-        break;
-    case ValueKind::Int: out.kind = Binding::Kind::Int, out.rest[0] = static_cast<float>(target.Get<int>()); break;
+    case ValueKind::Float: rest(Binding::Kind::Float, {target.Get<float>()}); return true;
+    case ValueKind::Double: rest(Binding::Kind::Double, {static_cast<float>(target.Get<double>())}); return true;
+    case ValueKind::Int: rest(Binding::Kind::Int, {static_cast<float>(target.Get<int>())}); return true;
     case ValueKind::Vector2: {
         const Vector2 v = target.Get<Vector2>();
-        out.kind = Binding::Kind::Vector2, out.channels = 2, out.rest[0] = v.x, out.rest[1] = v.y;
-        break;
+        rest(Binding::Kind::Vector2, {v.x, v.y});
+        return true;
     }
     case ValueKind::Vector3: {
         const Vector3 v = target.Get<Vector3>();
-        out.kind = Binding::Kind::Vector3, out.channels = 3, out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z;
-        break;
+        rest(Binding::Kind::Vector3, {v.x, v.y, v.z});
+        return true;
     }
     case ValueKind::Vector4: {
         const Vector4 v = target.Get<Vector4>();
-        out.kind = Binding::Kind::Vector4, out.channels = 4;
-        out.rest[0] = v.x, out.rest[1] = v.y, out.rest[2] = v.z, out.rest[3] = v.w;
-        break;
+        rest(Binding::Kind::Vector4, {v.x, v.y, v.z, v.w});
+        return true;
     }
     case ValueKind::Color: {
         const Color c = target.Get<Color>();
-        out.kind = Binding::Kind::Color, out.channels = 4;
-        out.rest[0] = c.r, out.rest[1] = c.g, out.rest[2] = c.b, out.rest[3] = c.a;
-        break;
+        rest(Binding::Kind::Color, {c.r, c.g, c.b, c.a});
+        return true;
     }
     default:
         why = fmt::format("it holds a {}, not a number, vector, colour or rotation", target.Type().name);
         return false;
     }
-    return true;
 }
 
 } // namespace

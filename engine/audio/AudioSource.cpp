@@ -6,10 +6,12 @@
 namespace engine {
 
 void AudioSource::Bind(TypeBuilder<AudioSource>& type) {
+    // Volume and pitch are properties: a write by name (loading, an animation track, a tween) reaches
+    // the sounds already playing, as the setters do.
     type.Field("clip", &AudioSource::clip_)
         .Field("outputAudioMixerGroup", &AudioSource::output_)
-        .Field("volume", &AudioSource::volume_)
-        .Field("pitch", &AudioSource::pitch_)
+        .Property("volume", &AudioSource::GetVolume, &AudioSource::SetVolume)
+        .Property("pitch", &AudioSource::GetPitch, &AudioSource::SetPitch)
         .Field("loop", &AudioSource::loop_)
         .Field("playOnAwake", &AudioSource::playOnAwake_)
         .Method("Play", &AudioSource::Play)

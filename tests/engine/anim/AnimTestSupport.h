@@ -25,6 +25,10 @@ class Listener : public Component {
 public:
     float alpha = 1;
     Vector2 anchored;
+    int frame = 0;
+    double precise = 0;
+    Vector4 corner;
+    Color tint = Color::white;
     std::vector<float> heard;  // the argument of each Hit
     int pings = 0;
 
@@ -50,6 +54,10 @@ public:
     static void Bind(TypeBuilder<Listener>& type) {
         type.Field("alpha", &Listener::alpha)
             .Field("anchored", &Listener::anchored)
+            .Field("frame", &Listener::frame)
+            .Field("precise", &Listener::precise)
+            .Field("corner", &Listener::corner)
+            .Field("tint", &Listener::tint)
             .Property("volume", &Listener::Volume, &Listener::SetVolume)
             .Property("fragile", &Listener::Fragile, &Listener::SetFragile)
             .Method("Hit", &Listener::Hit)

@@ -6,6 +6,8 @@
 #include "anim/AnimTestSupport.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/runtime/Clock.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace anim_tests {
 namespace {
@@ -346,6 +348,19 @@ TEST_F(AnimTest, TrackWithoutItsTargetWarnsAndTheRestStillMoves) {
                             "values, but it takes 2"));
 }
 
+TEST_F(AnimTest, EveryKindOfNumberAnimates) {
+    Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
+              {"component": "Tests.AnimListener", "property": "frame", "keys": [[0, 0], [1, 5]]},
+              {"component": "Tests.AnimListener", "property": "precise", "keys": [[0, 0], [1, 3]]},
+              {"component": "Tests.AnimListener", "property": "corner", "keys": [[0, [0, 0, 0, 0]], [1, [2, 4, 6, 8]]]},
+              {"component": "Tests.AnimListener", "property": "tint", "keys": [[0, [1, 0, 0, 1]], [1, [0, 0, 1, 0]]]}]}}}})");
+    animator->Advance(0.5f);
+    EXPECT_EQ(listener->frame, 3);  // 2.5, rounded
+    EXPECT_DOUBLE_EQ(listener->precise, 1.5);
+    EXPECT_EQ(listener->corner, Vector4(1, 2, 3, 4));
+    EXPECT_EQ(listener->tint, Color(0.5f, 0, 0.5f, 0.5f));
+}
+
 TEST_F(AnimTest, TracksWriteThroughSettersAndIntoParts) {
     Use(R"({"states": {"S": {"clip": {"length": 1, "tracks": [
               {"component": "Tests.AnimListener", "property": "volume", "keys": [[0, 0], [1, 4]]},
@@ -355,6 +370,20 @@ TEST_F(AnimTest, TracksWriteThroughSettersAndIntoParts) {
     EXPECT_EQ(listener->volume, 1);  // 2, kept in range by the setter
     EXPECT_EQ(listener->volumeSets, 1);
     EXPECT_EQ(ModelPosition(), Vector3(5, 1, 7));
+}
+
+TEST_F(AnimTest, UiElementsFadeAndSlide) {
+    ui::CreateUiObject("Knob", &root->GetTransform());
+    auto* group = root->AddComponent<ui::CanvasGroup>();
+    Use(R"({"states": {"Open": {"clip": {"length": 1, "tracks": [
+              {"component": "Engine.UI.CanvasGroup", "property": "alpha", "keys": [[0, 0], [1, 2]]},
+              {"object": "Knob", "property": "anchoredPosition", "keys": [[0, [0, 0]], [1, [100, 40]]]}]}}}})");
+    animator->Advance(0.25f);
+    EXPECT_FLOAT_EQ(group->GetAlpha(), 0.5f);
+    EXPECT_EQ(ui::RectTransform::Of(root->GetTransform().Find("Knob")->GetSceneObject())->GetAnchoredPosition(),
+              Vector2(25, 10));
+    animator->Advance(0.5f);
+    EXPECT_FLOAT_EQ(group->GetAlpha(), 1);  // 1.5, held in range by the group
 }
 
 TEST_F(AnimTest, TrackWhoseSetterRefusesStopsWithOneWarning) {

@@ -7,6 +7,7 @@
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldPath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
 #include "engine/backends/HeadlessBackend.h"
@@ -150,6 +151,19 @@ TEST_F(Mixer, OneShotsOverlapEachOtherAndWhatPlays) {
     sound->SetVolume(0.5f);
     const std::vector<float> halved = Left(Listen(0.01f));
     EXPECT_NEAR(halved.back(), 0.5f * (0.125f + 0.25f + 0.0625f), 1e-5f);
+}
+
+TEST_F(Mixer, VolumeAndPitchWrittenByNameReachTheSoundsUnderWay) {
+    sound->PlayOneShot(AudioClip::Create("block", Constant(0.5f, 48000)));
+    Listen(0.01f);
+    engine::FieldBinding volume(sound->GetSceneObject(), "", AudioSource::StaticType(), "volume");
+    volume.Set(0.5f);
+    engine::FieldBinding pitch(sound->GetSceneObject(), "", AudioSource::StaticType(), "pitch");
+    pitch.Set(0.0f);  // holds the sound where it is
+    EXPECT_NEAR(Left(Listen(0.01f)).back(), 0.25f, 1e-6f);
+    EXPECT_EQ(sound->GetPitch(), 0.0f);
+    Listen(2.0f);
+    EXPECT_TRUE(sound->IsPlaying());
 }
 
 TEST_F(Mixer, StopFadesOutAndEndsEveryVoiceOfTheSource) {

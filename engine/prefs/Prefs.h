@@ -31,8 +31,9 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     // Makes every set so far reach the device's storage (see PrefsStore::Sync); nothing when no store
-    // is open. The app calls it when a level ends, when it is paused and when it quits; a store that
-    // cannot sync is reported in the log, as none of those callers could do better.
+    // is open. The platform calls it when a scene load begins (as at every level end), when the app
+    // is paused and when it quits; a store that cannot sync is reported in the log, as none of those
+    // callers could do better.
     static void Sync();
 
     // Use the store in `file` from now on; the one in use before is closed. When `file` cannot be

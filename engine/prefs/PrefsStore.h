@@ -2,11 +2,11 @@
 // PrefsStore: the device's preferences, a table from string keys to 32-bit ints, floats or strings
 // kept in one SQLite file. Every set has reached the operating system when it returns, so a process
 // killed at any moment loses no set that had completed; Sync makes the sets reach the device's storage
-// too, so that they survive a power cut (the app syncs when a level ends, when it is paused and when it
-// quits, and closing a store syncs it). Waiting for storage on every set would stall a frame for as
-// long as the flash takes. A store is never left corrupt, whenever the process or the power goes:
-// at worst a power cut takes back the sets made since the last sync. Main thread only; any number of
-// stores may be open.
+// too, so that they survive a power cut. The platform syncs when a scene load begins (as at every
+// level end), when the app is paused and when it quits, and closing a store syncs it: waiting for
+// storage on every set would stall a frame for as long as the flash takes. A store is never left
+// corrupt, whenever the process or the power goes: at worst a power cut takes back the sets made since
+// the last sync. Main thread only; any number of stores may be open.
 //
 // A file that is proven not to be a preferences store (not a database, corrupt, another schema) is
 // renamed to "<file>.corrupt-<date>-<time>" with a warning in the log, and a fresh store is created

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/Serializer.h"
@@ -86,6 +87,9 @@ AsyncOperation SceneSystem::LoadSceneAsync(std::string_view nameOrPath, LoadScen
     }
     AsyncOperation operation = AsyncOperation::Pending();
     requests_.push_back({true, std::move(path), mode, 0, operation});
+    // A scene load is how a game moves on from a level (or a menu): what it stored on the way reaches
+    // the device's storage now, in a frame that waits for a load anyway, rather than at some later set.
+    Prefs::Sync();
     return operation;
 }
 

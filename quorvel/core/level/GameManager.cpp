@@ -34,8 +34,6 @@ void GameManager::Initialize(Events::EventManager& bus) {
 
 void GameManager::LoadLevel(Events::EventArgs*) {
     engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
-    // The level's progress was stored as it went; as the level ends it reaches the device's storage.
-    engine::Prefs::Sync();
 }
 
 void GameManager::LevelSuccess(Events::EventArgs*) {

@@ -31,6 +31,7 @@
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/backends/WindowBackend.h"
+#include "engine/scene/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 
@@ -176,6 +177,7 @@ struct Options {
     bool offscreen = false;
     int frames = 0;  // 0: the window runs until it is closed
     std::string screenshot;
+    std::string assets;
 };
 
 constexpr int kDefaultFrames = 600;
@@ -195,6 +197,9 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         ->check(CLI::Range(1, 10'000'000));
     cli.add_option("--screenshot", options.screenshot,
                    "Write the last frame to this PNG file; with no display it is drawn offscreen");
+    cli.add_option("--assets", options.assets,
+                   "The assets folder (default: $BR_ASSETS, else an assets folder beside the executable or above "
+                   "it, else the source tree's)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -246,8 +251,14 @@ void RunWithoutDisplay(App& app, const Options& options, const std::string& why)
 int main(int argc, char** argv) {
     Options options;
     if (const std::optional<int> status = Parse(argc, argv, options)) return *status;
+    try {
+        engine::UseAssetRoot(options.assets);
+    } catch (const engine::LoadError& error) {
+        std::fprintf(stderr, "runner: %s\n", error.what());
+        return 2;
+    }
     int errors = 0;
-    const int counter = engine::Log::AddSink([&errors](const engine::LogLine& line) {
+    engine::ScopedConnection counter = engine::Log::AddSink([&errors](const engine::LogLine& line) {
         if (line.level == engine::LogLevel::Error) ++errors;
     });
     engine::App app;
@@ -275,7 +286,7 @@ int main(int argc, char** argv) {
         engine::Log::Error(error.what());
     }
     app.Shutdown();
-    engine::Log::RemoveSink(counter);
+    counter.Disconnect();
     if (errors > 0) {
         std::fprintf(stderr, "runner: the run logged %d error%s\n", errors, errors == 1 ? "" : "s");
         return 1;

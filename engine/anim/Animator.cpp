@@ -700,7 +700,7 @@ AnimatorSystem::AnimatorSystem(App& app) : app_(app) {
 }
 
 AnimatorSystem::~AnimatorSystem() {
-    app_.RemoveHook(hook_);
+    hook_.Disconnect();
     for (Animator* animator : animators_)
         if (animator) animator->system_ = nullptr, animator->systemSlot_ = 0;
 }

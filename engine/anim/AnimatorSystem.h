@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/runtime/App.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ private:
     void Remove(Animator& animator);
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::vector<Animator*> animators_;  // removed ones are none until the walk is over
     std::size_t count_ = 0;
     bool walking_ = false;

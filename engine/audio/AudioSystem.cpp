@@ -11,29 +11,18 @@ namespace engine {
 
 using mixer::Command;
 
-namespace {
-AudioSystem* current = nullptr;
-App* currentApp = nullptr;
-} // namespace
-
 AudioSystem::AudioSystem(App& app) : app_(app), records_(mixer::kMaxVoices), scratch_(std::size_t(mixer::kBlockFrames) * mixer::kChannels) {
-    current = this;
-    currentApp = &app;
     // Last in the frame, so sounds started during the frame are heard from its end on.
     hook_ = app.AddHook(FramePhase::EndOfFrame, [this] { PullSilently(); }, 1000);
 }
 
 AudioSystem::~AudioSystem() {
-    app_.RemoveHook(hook_);
-    if (current == this) {
-        current = nullptr;
-        currentApp = nullptr;
-    }
+    hook_.Disconnect();
 }
 
 AudioSystem& AudioSystem::Current() { return App::Current().Subsystem<AudioSystem>(); }
 
-AudioSystem* AudioSystem::Find() { return current && currentApp == App::TryCurrent() ? current : nullptr; }
+AudioSystem* AudioSystem::Find() { return App::FindRunning<AudioSystem>(); }
 
 void AudioSystem::RenderCallback(void* system, float* out, int frames) {
     static_cast<AudioSystem*>(system)->Render(out, frames);

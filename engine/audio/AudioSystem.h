@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/MixerCore.h"
@@ -105,7 +106,7 @@ private:
     std::vector<Mount> mounts_;
     std::vector<float> scratch_;
     int groupsUsed_ = 0;
-    int hook_ = 0;
+    ScopedConnection hook_;
     double owedFrames_ = 0;
     std::uint32_t lastGeneration_ = 0;
     std::uint32_t lastSource_ = 0;

@@ -1,25 +1,28 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace engine {
 namespace {
 
-struct SinkEntry {
-    int id;
-    Log::Sink sink;
-};
+struct SinkTag {};
 
 struct LogState {
-    std::vector<SinkEntry> sinks;
-    int nextId = 1;
+    // Recursive, so that a sink may write; sinks of one line are called under it, one at a time.
+    std::recursive_mutex mutex;
+    HandleTable<Log::Sink, SinkTag> sinks;
+    std::vector<Handle<SinkTag>> order;
     bool console = true;
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
 };
 
 LogState& State() {
-    static LogState state;
-    return state;
+    // Never destroyed: threads and static destructors may still write while the process ends.
+    static LogState* state = new LogState;
+    return *state;
 }
 
 const char* Prefix(LogLevel level) {
@@ -39,43 +42,44 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
-    LogLine line{level, std::string(text)};
+    const LogLine line{level, std::string(text)};
+    const std::lock_guard lock(state.mutex);
     if (state.console) {
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fprintf(out, "%s%s\n", Prefix(level), line.text.c_str());
         std::fflush(out);
     }
-    // A sink may attach or detach sinks while it runs; walk a copy so that never invalidates us.
-    const std::vector<SinkEntry> sinks = state.sinks;
-    for (const SinkEntry& entry : sinks) entry.sink(line);
+    // A sink may attach or detach sinks while it runs: walk the order as it was, skipping any removed.
+    const std::vector<Handle<SinkTag>> order = state.order;
+    for (const auto handle : order)
+        if (Log::Sink* sink = state.sinks.Get(handle)) (*sink)(line);
 }
 
-int Log::AddSink(Sink sink) {
+ScopedConnection Log::AddSink(Sink sink) {
     LogState& state = State();
-    const int id = state.nextId++;
-    state.sinks.push_back({id, std::move(sink)});
-    return id;
+    const std::lock_guard lock(state.mutex);
+    const auto handle = state.sinks.Add(std::move(sink));
+    state.order.push_back(handle);
+    return ScopedConnection(state.lifetime, [handle] {
+        LogState& state = State();
+        const std::lock_guard lock(state.mutex);
+        if (state.sinks.Remove(handle)) std::erase(state.order, handle);
+    });
 }
 
-void Log::RemoveSink(int id) {
-    auto& sinks = State().sinks;
-    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
-        if (it->id == id) {
-            sinks.erase(it);
-            return;
-        }
-    }
+void Log::SetConsoleEnabled(bool enabled) {
+    LogState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.console = enabled;
 }
-
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet), consoleWas_(State().console) {
-    sinkId_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });
+    sink_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });
     if (quiet_) Log::SetConsoleEnabled(false);
 }
 
 LogCapture::~LogCapture() {
-    Log::RemoveSink(sinkId_);
+    sink_.Disconnect();
     if (quiet_) Log::SetConsoleEnabled(consoleWas_);
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The engine's log: information, warning and error lines, delivered to every attached sink.
 // The console sink is attached by default; tests attach a LogCapture to read what was written.
+//
+// Any thread may write: one line is delivered whole to every sink before the next, sinks are called
+// one at a time, and a sink may itself write (that line follows at once). Writing allocates and
+// takes a lock, so the audio device's callback must not log.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -26,9 +32,8 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Attach a sink; the returned id detaches it again. Sinks run in the order attached.
-    static int AddSink(Sink sink);
-    static void RemoveSink(int id);
+    // Attaches a sink until the connection goes. Sinks run in the order attached.
+    [[nodiscard]] static ScopedConnection AddSink(Sink sink);
 
     // Turn the console sink off or on (tests that expect errors keep the console quiet).
     static void SetConsoleEnabled(bool enabled);
@@ -54,7 +59,7 @@ public:
 
 private:
     std::vector<LogLine> lines_;
-    int sinkId_ = 0;
+    ScopedConnection sink_;
     bool quiet_ = true;
     bool consoleWas_ = true;
 };

@@ -155,7 +155,10 @@ SceneObject* World::Clone(const SceneObject& original, Transform* parent) {
     return root;
 }
 
-void World::AddListener(WorldListener& listener) { listeners_.push_back(&listener); }
+ScopedConnection World::AddListener(WorldListener& listener) {
+    listeners_.push_back(&listener);
+    return ScopedConnection(lifetime_, [this, &listener] { RemoveListener(listener); });
+}
 
 void World::RemoveListener(WorldListener& listener) {
     // While listeners are being told something, a removed one is only blanked, so the walk stays valid.

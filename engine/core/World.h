@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Scene.h"
@@ -70,8 +71,9 @@ public:
     void SetEditing(bool editing) { editing_ = editing; }
     bool IsQuitting() const { return quitting_; }
 
-    void AddListener(WorldListener& listener);
-    void RemoveListener(WorldListener& listener);
+    // Tells `listener` about life-cycle changes until the connection goes; one removed while
+    // listeners are being told is not told again.
+    [[nodiscard]] ScopedConnection AddListener(WorldListener& listener);
 
     // Frame steps, called by the app's loop in this order ---------------------------------------
     void RunFixedUpdates();
@@ -106,6 +108,7 @@ private:
     void ObjectDestroyed(Object& object);
     template <class F>
     void NotifyListeners(F&& tell);
+    void RemoveListener(WorldListener& listener);
     // Moves an object and its descendants into another scene's ownership.
     void MoveToScene(SceneObject& object, Scene& target);
     template <class F>
@@ -120,6 +123,7 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<WorldListener*> listeners_;
     int notifying_ = 0;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // connections disconnect only while it lives
     bool editing_ = false;
     bool quitting_ = false;
     World* previous_ = nullptr;

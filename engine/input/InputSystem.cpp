@@ -20,7 +20,7 @@ InputSystem::InputSystem(App& app) : app_(app) {
     hook_ = app_.AddHook(FramePhase::Input, [this] { Update(); }, kInputStepOrder);
 }
 
-InputSystem::~InputSystem() { app_.RemoveHook(hook_); }
+InputSystem::~InputSystem() { hook_.Disconnect(); }
 
 InputSystem& InputSystem::Current() { return App::Current().Subsystem<InputSystem>(); }
 

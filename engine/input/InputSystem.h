@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/App.h"
 
@@ -74,7 +75,7 @@ private:
     int FreeFingerId() const;
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::vector<Event> queue_;
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_

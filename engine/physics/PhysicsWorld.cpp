@@ -314,7 +314,7 @@ PhysicsWorld::PhysicsWorld(App& app)
     });
 }
 
-PhysicsWorld::~PhysicsWorld() { app_.RemoveHook(hook_); }
+PhysicsWorld::~PhysicsWorld() { hook_.Disconnect(); }
 
 PhysicsWorld& PhysicsWorld::Current() { return App::Current().Subsystem<PhysicsWorld>(); }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Mathf.h"
@@ -114,7 +115,7 @@ private:
     CollisionFlags MoveCharacter(CharacterController& controller, const Vector3& motion);
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     LayerMask defaultRaycastLayers_;
     bool queriesHitTriggers_ = true;
     std::unique_ptr<Impl> impl_;

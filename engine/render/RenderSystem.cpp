@@ -21,11 +21,6 @@ namespace {
 // The 3D view draws first in the render step; the UI's steps come after it with higher orders.
 constexpr int kRenderStepOrder = 0;
 
-std::vector<RenderSystem*>& Systems() {
-    static std::vector<RenderSystem*> systems;
-    return systems;
-}
-
 template <class T>
 void Erase(std::vector<T*>& list, T& item) {
     auto it = std::find(list.begin(), list.end(), &item);
@@ -57,24 +52,16 @@ std::unique_ptr<Material> MakeMaterial(const char* name, const char* shader) {
 
 RenderSystem::RenderSystem(App& app) : app_(app) {
     hook_ = app_.AddHook(FramePhase::Render, [this] { Render(); }, kRenderStepOrder);
-    Systems().push_back(this);
 }
 
 RenderSystem::~RenderSystem() {
-    std::erase(Systems(), this);
-    app_.RemoveHook(hook_);
+    hook_.Disconnect();
     device_.reset();
 }
 
 RenderSystem& RenderSystem::Current() { return App::Current().Subsystem<RenderSystem>(); }
 
-RenderSystem* RenderSystem::Find() {
-    App* app = App::TryCurrent();
-    if (!app) return nullptr;
-    for (RenderSystem* system : Systems())
-        if (&system->app_ == app) return system;
-    return nullptr;
-}
+RenderSystem* RenderSystem::Find() { return App::FindRunning<RenderSystem>(); }
 
 RenderSystem* RenderSystem::FindOrMake() {
     App* app = App::TryCurrent();

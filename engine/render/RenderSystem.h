@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -148,7 +149,7 @@ private:
     void CollectGizmos();
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::unique_ptr<RenderDevice> device_;
     std::optional<bool> gizmos_;
     RenderStats stats_;

@@ -35,27 +35,30 @@ App& App::Current() {
 
 App* App::TryCurrent() { return current; }
 
-int App::AddHook(FramePhase phase, std::function<void()> step, int order) {
-    const int id = nextHookId_++;
-    Hook hook{id, phase, order, std::make_shared<const std::function<void()>>(std::move(step))};
-    auto at = std::upper_bound(hooks_.begin(), hooks_.end(), hook, [](const Hook& a, const Hook& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+ScopedConnection App::AddHook(FramePhase phase, std::function<void()> step, int order) {
+    const HookHandle handle = hooks_.Add({phase, order, std::make_shared<const std::function<void()>>(std::move(step))});
+    auto at = std::upper_bound(hookOrder_.begin(), hookOrder_.end(), handle, [this](HookHandle a, HookHandle b) {
+        const Hook& x = *hooks_.Get(a);
+        const Hook& y = *hooks_.Get(b);
+        return x.phase != y.phase ? x.phase < y.phase : x.order < y.order;
     });
-    hooks_.insert(at, std::move(hook));
-    return id;
+    hookOrder_.insert(at, handle);
+    return ScopedConnection(lifetime_, [this, handle] { RemoveHook(handle); });
 }
 
-void App::RemoveHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& hook) { return hook.id == id; });
+void App::RemoveHook(HookHandle handle) {
+    if (hooks_.Remove(handle)) std::erase(hookOrder_, handle);
 }
 
 void App::RunHooks(FramePhase phase) {
-    // A step may add or remove steps; the ones of this phase as they were at its start run. The list is
-    // shared handles in a kept buffer, so a frame copies no callables and allocates nothing.
+    // The steps of this phase as it begins, in a kept buffer of shared handles, so a frame copies no
+    // callables and allocates nothing; each is checked again before it runs, as a step may remove one
+    // whose owner is going.
     running_.clear();
-    for (const Hook& hook : hooks_)
-        if (hook.phase == phase) running_.push_back(hook.step);
-    for (const auto& step : running_) Guarded("Frame step", nullptr, *step);
+    for (HookHandle handle : hookOrder_)
+        if (const Hook* hook = hooks_.Get(handle); hook->phase == phase) running_.emplace_back(handle, hook->step);
+    for (const auto& [handle, step] : running_)
+        if (hooks_.Contains(handle)) Guarded("Frame step", nullptr, *step);
     running_.clear();
 }
 

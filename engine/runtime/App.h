@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "engine/math/Rect.h"
 #include "engine/runtime/Clock.h"
@@ -49,14 +50,23 @@ public:
     // The app's one T, made on first use.
     template <class T>
     T& Subsystem();
+    // The app's T when one was made, else none: for code that must not start a subsystem by asking.
+    template <class T>
+    T* FindSubsystem() const;
+    // FindSubsystem on the running app; none when no app runs.
+    template <class T>
+    static T* FindRunning() {
+        const App* app = TryCurrent();
+        return app ? app->FindSubsystem<T>() : nullptr;
+    }
 
     // Advances one frame that lasted `unscaledDelta` seconds of real time.
     void Frame(double unscaledDelta);
 
-    // Adds `step` to a phase of every later frame; steps of a phase run in ascending `order`, then in
-    // the order added. The returned id removes it again.
-    int AddHook(FramePhase phase, std::function<void()> step, int order = 0);
-    void RemoveHook(int id);
+    // Adds `step` to a phase of every frame from the next phase on; steps of a phase run in ascending
+    // `order`, then in the order added. The step is removed when the connection goes. A step added
+    // while its phase runs waits for the next frame's; one removed while its phase runs does not run.
+    [[nodiscard]] ScopedConnection AddHook(FramePhase phase, std::function<void()> step, int order = 0);
 
     // Asks the backend's loop to stop after this frame.
     void Quit() { quitRequested_ = true; }
@@ -87,19 +97,21 @@ public:
 
 private:
     struct Hook {
-        int id;
         FramePhase phase;
         int order;
         std::shared_ptr<const std::function<void()>> step;
     };
+    using HookHandle = Handle<Hook>;
     void RunHooks(FramePhase phase);
+    void RemoveHook(HookHandle handle);
 
     World world_;
     Clock clock_;
     Scheduler scheduler_;
-    std::vector<Hook> hooks_;
-    std::vector<std::shared_ptr<const std::function<void()>>> running_;  // reused by every phase
-    int nextHookId_ = 1;
+    HandleTable<Hook> hooks_;
+    std::vector<HookHandle> hookOrder_;  // by phase, then order, then as added
+    std::vector<std::pair<HookHandle, std::shared_ptr<const std::function<void()>>>> running_;  // reused
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // connections disconnect only while it lives
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int targetFrameRate_ = -1;
@@ -112,14 +124,28 @@ private:
     std::vector<std::pair<const void*, std::unique_ptr<AppSubsystem>>> subsystems_;
 };
 
+namespace detail {
+template <class T>
+const void* SubsystemKey() {
+    static const char key = 0;  // one address per subsystem type
+    return &key;
+}
+} // namespace detail
+
+template <class T>
+T* App::FindSubsystem() const {
+    for (const auto& [type, subsystem] : subsystems_)
+        if (type == detail::SubsystemKey<T>()) return static_cast<T*>(subsystem.get());
+    return nullptr;
+}
+
 template <class T>
 T& App::Subsystem() {
-    static const char key = 0;  // one address per subsystem type
-    for (auto& [type, subsystem] : subsystems_)
-        if (type == &key) return static_cast<T&>(*subsystem);
+    if (T* found = FindSubsystem<T>()) return *found;
+    const void* key = detail::SubsystemKey<T>();
     auto made = std::make_unique<T>(*this);
     T& subsystem = *made;
-    subsystems_.emplace_back(&key, std::move(made));
+    subsystems_.emplace_back(key, std::move(made));
     return subsystem;
 }
 

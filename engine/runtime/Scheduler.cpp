@@ -1,6 +1,7 @@
 #include "engine/runtime/Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -8,7 +9,8 @@
 
 namespace engine {
 namespace {
-Scheduler* current = nullptr;
+// Read by PostToMainThread on any thread; set on the main thread as apps begin and end.
+std::atomic<Scheduler*> current{nullptr};
 } // namespace
 
 // Routine ---------------------------------------------------------------------------------------
@@ -56,21 +58,23 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
 
 // Scheduler -------------------------------------------------------------------------------------
 
-Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock), previous_(current) {
-    world_.AddListener(*this);
+Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock), previous_(current.load()) {
+    listening_ = world_.AddListener(*this);
     current = this;
 }
 
 Scheduler::~Scheduler() {
-    world_.RemoveListener(*this);
+    listening_.Disconnect();
     for (auto& entry : entries_)
         if (entry->handle) entry->handle.destroy();
-    if (current == this) current = previous_;
+    Scheduler* self = this;
+    current.compare_exchange_strong(self, previous_);
 }
 
 Scheduler& Scheduler::Current() {
-    if (!current) throw std::logic_error("No app is running: frame routines need one");
-    return *current;
+    Scheduler* scheduler = current.load();
+    if (!scheduler) throw std::logic_error("No app is running: frame routines need one");
+    return *scheduler;
 }
 
 RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
@@ -186,7 +190,10 @@ bool Scheduler::IsInvoking(const Component& owner, std::string_view method) cons
                        [&](const Delayed& call) { return call.owner.Id() == id && call.method == method; });
 }
 
-void Scheduler::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+void Scheduler::Post(std::function<void()> work) {
+    const std::lock_guard lock(inboxMutex_);
+    posted_.push_back(std::move(work));
+}
 
 void Scheduler::RunFrame() {
     // Routines started during this walk ran their first step already; they wait for the next frame.
@@ -232,9 +239,13 @@ void Scheduler::RunFrame() {
         Guarded("Invoke", owner, [&] { method->invoke(*owner, Argument{}); });
     }
 
-    std::vector<std::function<void()>> work;
-    work.swap(posted_);
-    for (auto& item : work) Guarded("Continuation", nullptr, item);
+    // Work posted while this runs, from this thread or another, waits for the next frame.
+    {
+        const std::lock_guard lock(inboxMutex_);
+        draining_.swap(posted_);
+    }
+    for (auto& item : draining_) Guarded("Continuation", nullptr, item);
+    draining_.clear();
 }
 
 void Scheduler::ComponentDisabled(Component& component) { StopAll(component); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,9 @@ public:
     void CancelInvoke(const Component& owner);
     bool IsInvoking(const Component& owner, std::string_view method) const;
 
-    // Queues work for the main thread; it runs in the next routine step, in order.
+    // Queues work for the main thread; it runs in the next routine step, in the order posted. Any
+    // thread may post while frames run; the call takes a lock and allocates, so not from the audio
+    // device's callback.
     void Post(std::function<void()> work);
 
     // The routine step of the frame: resume due routines, then due delayed calls, then the queue.
@@ -77,15 +80,18 @@ private:
     Clock& clock_;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<Delayed> delayed_;
-    std::vector<std::function<void()>> posted_;
+    std::mutex inboxMutex_;
+    std::vector<std::function<void()>> posted_;    // guarded by inboxMutex_
+    std::vector<std::function<void()>> draining_;  // the frame's share, run outside the lock
     std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
     Entry* running_ = nullptr;
     int depth_ = 0;  // nesting of Step calls; freeing waits until no step runs
     Scheduler* previous_ = nullptr;
+    ScopedConnection listening_;
 };
 
-// Post work to the current app's continuation queue.
+// Posts work to the current app's continuation queue, from any thread while that app lives.
 void PostToMainThread(std::function<void()> work);
 
 } // namespace engine

@@ -20,15 +20,15 @@ constexpr int kTimerStepOrder = 10;  // after the tweens of the same step
 } // namespace
 
 RxScheduler::RxScheduler(App& app) : app_(app) {
-    app_.GetWorld().AddListener(*this);
+    listening_ = app_.GetWorld().AddListener(*this);
     hook_ = app_.AddHook(FramePhase::Tweens, [this] { Update(); }, kTimerStepOrder);
     Schedulers().push_back(this);
 }
 
 RxScheduler::~RxScheduler() {
     std::erase(Schedulers(), this);
-    app_.RemoveHook(hook_);
-    app_.GetWorld().RemoveListener(*this);
+    hook_.Disconnect();
+    listening_.Disconnect();
 }
 
 RxScheduler& RxScheduler::Current() { return App::Current().Subsystem<RxScheduler>(); }

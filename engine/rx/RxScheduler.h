@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "engine/runtime/App.h"
 #include "engine/rx/Observable.h"
@@ -59,7 +60,8 @@ private:
     void ObjectDestroyed(Object& object) override;
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
+    ScopedConnection listening_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> order_;  // slots in the order subscribed, ended ones until collected
     std::vector<std::uint32_t> free_;

@@ -1,6 +1,7 @@
 #include "engine/scene/AssetFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -21,6 +22,40 @@ fs::path FullPath(const std::string& checked) { return fs::path(Root()) / checke
 
 const std::string& AssetRoot() { return Root(); }
 void SetAssetRoot(std::string folder) { Root() = std::move(folder); }
+
+namespace {
+
+bool HoldsBuildList(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_regular_file(folder / "build.json", error);
+}
+
+} // namespace
+
+std::string LocateAssetRoot(const std::string& flag, const char* environment, const std::string& executable) {
+    const auto chosen = [](const std::string& folder, const char* how) {
+        if (!HoldsBuildList(folder))
+            throw LoadError(std::string(how) + " names '" + folder + "', which holds no assets (no build.json)");
+        return folder;
+    };
+    if (!flag.empty()) return chosen(flag, "--assets");
+    if (environment && *environment) return chosen(environment, "BR_ASSETS");
+    if (!executable.empty()) {
+        fs::path at = fs::path(executable).parent_path();
+        for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
+            if (HoldsBuildList(at / "assets")) return (at / "assets").string();
+            if (at == at.parent_path()) break;
+        }
+    }
+    if (HoldsBuildList(ENGINE_ASSETS_DIR)) return ENGINE_ASSETS_DIR;
+    throw LoadError("No assets folder found: give --assets or set BR_ASSETS to the folder holding build.json");
+}
+
+void UseAssetRoot(const std::string& flag) {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    SetAssetRoot(LocateAssetRoot(flag, std::getenv("BR_ASSETS"), error ? std::string() : self.string()));
+}
 
 std::string CheckAssetPath(std::string_view path) {
     const std::string shown(path);

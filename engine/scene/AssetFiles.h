@@ -20,6 +20,15 @@ public:
 const std::string& AssetRoot();
 void SetAssetRoot(std::string folder);
 
+// The assets folder an executable runs with, the first of: `flag` (a command-line choice), the
+// environment variable BR_ASSETS, an "assets" folder beside the executable or in a parent folder up
+// to three levels (an installed or a built tree), the repository's folder the build was made from.
+// A folder counts when it holds the build list (build.json). A flag or variable naming a folder
+// without one throws LoadError, as does finding none at all; `executable` may be empty.
+std::string LocateAssetRoot(const std::string& flag, const char* environment, const std::string& executable);
+// LocateAssetRoot with this process's BR_ASSETS and executable path, then made the asset root.
+void UseAssetRoot(const std::string& flag);
+
 // The canonical form of an authored path (no "." segments or doubled slashes). Throws LoadError for
 // an empty or absolute path, a backslash or a ".." segment.
 std::string CheckAssetPath(std::string_view path);

@@ -20,7 +20,7 @@ SceneSystem::SceneSystem(App& app) : app_(app) {
     hook_ = app_.AddHook(FramePhase::SceneLoads, [this] { RunRequests(); });
 }
 
-SceneSystem::~SceneSystem() { app_.RemoveHook(hook_); }
+SceneSystem::~SceneSystem() { hook_.Disconnect(); }
 
 void SceneSystem::SetBuildList(std::vector<std::string> paths) {
     std::vector<std::string> checked;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/AsyncOperation.h"
 
@@ -71,7 +72,7 @@ private:
     AsyncOperation Failed(const std::string& error);
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::deque<Request> requests_;
     std::vector<std::string> buildList_;
     bool buildListRead_ = false;

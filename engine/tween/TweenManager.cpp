@@ -54,7 +54,7 @@ private:
 } // namespace
 
 TweenManager::TweenManager(App& app) : app_(app) {
-    app_.GetWorld().AddListener(*this);
+    listening_ = app_.GetWorld().AddListener(*this);
     hook_ = app_.AddHook(FramePhase::Tweens, [this] {
         const Clock& clock = app_.GetClock();
         Update(clock.DeltaTime(), clock.UnscaledDeltaTime());
@@ -64,8 +64,8 @@ TweenManager::TweenManager(App& app) : app_(app) {
 
 TweenManager::~TweenManager() {
     std::erase(Managers(), this);
-    app_.RemoveHook(hook_);
-    app_.GetWorld().RemoveListener(*this);
+    hook_.Disconnect();
+    listening_.Disconnect();
 }
 
 TweenManager& TweenManager::Current() { return App::Current().Subsystem<TweenManager>(); }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -199,7 +200,8 @@ private:
     void ObjectDestroyed(Object& object) override;
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
+    ScopedConnection listening_;
     Chunked<Slot> slots_;  // in the order made, finished ones until collected
     Chunked<Detail> details_;  // by id
     Chunked<std::function<void(float)>> setters_;  // of float tweens, by id

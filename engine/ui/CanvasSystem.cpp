@@ -154,7 +154,7 @@ CanvasSystem::CanvasSystem(App& app) : app_(app) {
 
 CanvasSystem::~CanvasSystem() {
     std::erase(Systems(), this);
-    app_.RemoveHook(hook_);
+    hook_.Disconnect();
 }
 
 CanvasSystem& CanvasSystem::Current() { return App::Current().Subsystem<CanvasSystem>(); }

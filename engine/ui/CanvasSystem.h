@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList2D.h"
@@ -58,7 +59,7 @@ public:
 
 private:
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::vector<Canvas*> canvases_;
     int drawn_ = 0;
 };

@@ -29,7 +29,7 @@ EventSystem::EventSystem(App& app) : app_(app) {
     hook_ = app_.AddHook(FramePhase::Input, [this] { Update(); }, kPointerStepOrder);
 }
 
-EventSystem::~EventSystem() { app_.RemoveHook(hook_); }
+EventSystem::~EventSystem() { hook_.Disconnect(); }
 
 EventSystem& EventSystem::Current() { return App::Current().Subsystem<EventSystem>(); }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
@@ -63,7 +64,7 @@ private:
     };
 
     App& app_;
-    int hook_ = 0;
+    ScopedConnection hook_;
     std::vector<Press> presses_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/AnimFileReading.h"
 #include "engine/core/FieldPath.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetFiles.h"
@@ -58,29 +59,9 @@ void AnimationClip::SetKeys(AnimationTrack& track, const std::vector<std::pair<f
 
 namespace {
 
-std::string At(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-std::string At(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
-
-void CheckMembers(const Json& json, std::initializer_list<std::string_view> keys, const ReadContext& context,
-                  const std::string& path, std::string_view what) {
-    if (!json.is_object()) context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(json)));
-    for (auto it = json.begin(); it != json.end(); ++it)
-        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
-            std::string names;
-            for (std::string_view key : keys) names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", key);
-            context.Fail(At(path, it.key()), fmt::format("unexpected member; {} has {}", what, names));
-        }
-}
-
-template <class T>
-T ReadAs(const Json& json, const ReadContext& context, const std::string& path) {
-    T value{};
-    std::string at = path;
-    ReadValue(ValueTypeOf<T>(), &value, json, context, at);
-    return value;
-}
+using anim_files::At;
+using anim_files::CheckMembers;
+using anim_files::ReadAs;
 
 std::string ReadName(const Json& json, const ReadContext& context, const std::string& path) {
     const std::string text = ReadAs<std::string>(json, context, path);

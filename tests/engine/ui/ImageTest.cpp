@@ -13,16 +13,7 @@ namespace {
 
 using ImageTest = ui_tests::UiTest;
 
-float Area(const DrawList2D& list) {
-    float area = 0.0f;
-    const auto v = list.Vertices();
-    const auto idx = list.Indices();
-    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const Vector2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
-        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-    }
-    return area;
-}
+using ui_tests::CoveredArea;
 
 TEST_F(ImageTest, ASlicedImageKeepsItsCornersAtTheBorderSizeAndShrinksThemOnlyWhenTooSmall) {
     Screen(1080, 1920);
@@ -44,7 +35,7 @@ TEST_F(ImageTest, ASlicedImageKeepsItsCornersAtTheBorderSizeAndShrinksThemOnlyWh
         ASSERT_EQ(list.Vertices().size(), 4 * c.quads);
         const float left = 540 - c.size.x / 2;
         EXPECT_NEAR(list.Vertices()[3].position.x - left, c.corner, 0.01f);  // the first quad's right edge
-        EXPECT_NEAR(Area(list), c.size.x * c.size.y, 0.5f);
+        EXPECT_NEAR(CoveredArea(list), c.size.x * c.size.y, 0.5f);
         Object::DestroyImmediate(panel);
     }
 }
@@ -62,7 +53,7 @@ TEST_F(ImageTest, AFilledImageCoversItsFillAmountOfTheRectangle) {
             DrawList2D list;
             CanvasSystem::Current().Build(list);
             // The radial fan's rim follows the edges between its steps, so it may cut a corner by a hair.
-            EXPECT_NEAR(Area(list), 400 * 200 * amount, method == FillMethod::Radial360 ? 400.0f : 0.5f);
+            EXPECT_NEAR(CoveredArea(list), 400 * 200 * amount, method == FillMethod::Radial360 ? 400.0f : 0.5f);
         }
     // A horizontal fill from the right keeps the right end.
     image->SetFillMethod(FillMethod::Horizontal);

@@ -16,17 +16,7 @@ namespace {
 
 using IrisAndTweensTest = ui_tests::UiTest;
 
-// The area the list's triangles cover, in screen pixels.
-float CoveredArea(const DrawList2D& list) {
-    float area = 0.0f;
-    const auto v = list.Vertices();
-    const auto idx = list.Indices();
-    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const Vector2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
-        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-    }
-    return area;
-}
+using ui_tests::CoveredArea;
 
 TEST_F(IrisAndTweensTest, TheIrisLeavesAHoleAsWideAsItsRectangle) {
     Screen(1080, 1920);

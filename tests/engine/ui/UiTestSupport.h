@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -61,6 +64,18 @@ inline testing::AssertionResult RectNear(const engine::Rect& actual, const engin
                     std::abs(actual.height - expected.height) <= tolerance;
     if (ok) return testing::AssertionSuccess();
     return testing::AssertionFailure() << actual << " is not " << expected;
+}
+
+// The area the list's triangles cover, in screen pixels.
+inline float CoveredArea(const engine::DrawList2D& list) {
+    float area = 0.0f;
+    const auto v = list.Vertices();
+    const auto idx = list.Indices();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const engine::Vector2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
 }
 
 } // namespace ui_tests

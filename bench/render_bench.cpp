@@ -98,4 +98,33 @@ void BM_SubmitFrame_1000Renderers8MaterialsSpheres(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmitFrame_1000Renderers8MaterialsSpheres)->Unit(benchmark::kMicrosecond);
 
+// A whole frame as the player waits for it, the software rasteriser's work included, at the window's
+// default size: what drawing the 3D view multisampled costs over drawing it plainly.
+void DrawnFrames(benchmark::State& state, int samples) {
+    App app;
+    OffscreenBackend backend(app);
+    if (!backend.Open(540, 960)) {
+        state.SkipWithError(("no offscreen GL: " + backend.Error()).c_str());
+        return;
+    }
+    BuildScene(false, PrimitiveType::Cone);
+    RenderSystem& system = RenderSystem::Current();
+    system.antiAliasing = samples;
+    backend.RunFrames(2);
+    for (auto _ : state) {
+        system.Render();
+        benchmark::DoNotOptimize(system.ReadPixels().pixels.data());
+    }
+    state.counters["draw_calls"] = system.Stats().drawCalls;
+}
+
+void BM_DrawnFrame_540x960_4Samples(benchmark::State& state) {
+    DrawnFrames(state, 4);
+    state.SetLabel("baseline:BM_DrawnFrame_540x960_1Sample");
+}
+BENCHMARK(BM_DrawnFrame_540x960_4Samples)->Unit(benchmark::kMillisecond);
+
+void BM_DrawnFrame_540x960_1Sample(benchmark::State& state) { DrawnFrames(state, 1); }
+BENCHMARK(BM_DrawnFrame_540x960_1Sample)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -89,6 +89,9 @@ public:
     Color ambientLight{0.4f, 0.4f, 0.4f, 1.0f};
     // What the screen is cleared to where no camera draws.
     Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Samples per pixel the 3D view is drawn with, for smooth edges; 1 draws without multisampling.
+    // A device that offers fewer uses as many as it offers.
+    int antiAliasing = 4;
 
     // Gizmos are drawn while the app is edited, and in the game only when turned on here.
     bool GizmosEnabled() const;

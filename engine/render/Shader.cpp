@@ -113,6 +113,39 @@ void main() {
 }
 )";
 
+// Water: deep colour where the scene lies far below the surface, the shallow colour near the ground
+// and a foam band where the surface meets it, found from the camera's depth texture. Without one the
+// scene reads as far away, so the water is deep everywhere and has no shore.
+constexpr const char* kWaterFragment = R"(uniform vec4 _Color;
+uniform vec4 _ShallowColor;
+uniform vec4 _FoamColor;
+uniform float _ShoreWidth;
+uniform float _DepthFade;
+uniform highp sampler2D _CameraDepthTexture;
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec4 v_color;
+out vec4 fragColor;
+float EyeDepth(float depth) {
+    float near = u_ClipPlanes.x;
+    float far = u_ClipPlanes.y;
+    return 2.0 * near * far / ((far + near) - (2.0 * depth - 1.0) * (far - near));
+}
+void main() {
+    float scene = EyeDepth(texture(_CameraDepthTexture, gl_FragCoord.xy * u_ScreenSize.zw).r);
+    float below = max(scene - EyeDepth(gl_FragCoord.z), 0.0);
+    float deep = clamp(below / max(_DepthFade, 1e-3), 0.0, 1.0);
+    // The shore line breathes with a slow ripple along the water.
+    float ripple = 0.5 + 0.5 * sin(u_Time * 1.7 + (v_worldPosition.x + v_worldPosition.z) * 1.3);
+    float shore = 1.0 - smoothstep(0.0, max(_ShoreWidth, 1e-3) * (0.75 + 0.25 * ripple), below);
+    vec3 n = dot(v_normal, v_normal) > 1e-12 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+    vec3 light = u_Ambient.rgb + u_LightColor.rgb * max(dot(n, u_LightDirection), 0.0);
+    vec4 water = mix(_ShallowColor, _Color, deep) * v_color;
+    float foam = shore * _FoamColor.a;
+    fragColor = vec4(mix(water.rgb * light, _FoamColor.rgb, foam), mix(water.a, 1.0, foam));
+}
+)";
+
 constexpr const char* kShadowDiscFragment = R"(uniform vec4 _Color;
 uniform float _Softness;
 in vec2 v_uv;
@@ -182,6 +215,14 @@ void AddBuiltins(Library& library) {
     gradient.colorDefaults["_TopColor"] = Color(0.55f, 0.78f, 0.96f);
     gradient.colorDefaults["_BottomColor"] = Color(0.98f, 0.86f, 0.74f);
     Put(library, std::move(gradient));
+
+    ShaderDesc water = Make("Water", kWaterFragment, RenderQueues::kTransparent, BlendMode::Alpha, false, CullMode::Back);
+    water.colorDefaults["_Color"] = Color(0.16f, 0.45f, 0.68f, 0.94f);
+    water.colorDefaults["_ShallowColor"] = Color(0.42f, 0.80f, 0.86f, 0.70f);
+    water.colorDefaults["_FoamColor"] = Color(1.0f, 1.0f, 1.0f, 0.9f);
+    water.floatDefaults["_ShoreWidth"] = 0.3f;
+    water.floatDefaults["_DepthFade"] = 1.5f;
+    Put(library, std::move(water));
 
     ShaderDesc disc =
         Make("ShadowDisc", kShadowDiscFragment, RenderQueues::kShadows, BlendMode::Alpha, false, CullMode::Off);

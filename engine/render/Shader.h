@@ -60,8 +60,10 @@ struct ShaderDesc {
 };
 
 // The shaders known to every app: the built-in ones ("Lit", "Unlit", "UnlitTransparent",
-// "Gradient", "ShadowDisc", "Particle", and the renderer's own "Hidden/..." ones) and those added
-// with Register.
+// "Gradient", "Water", "ShadowDisc", "Particle", and the renderer's own "Hidden/..." ones) and those
+// added with Register. "Water" blends from "_ShallowColor" to "_Color" over "_DepthFade" world units
+// of depth below its surface and draws a "_FoamColor" shore "_ShoreWidth" deep; it needs its camera's
+// depth texture for both, and is deep everywhere without one.
 class ShaderLibrary {
 public:
     // Adds a shader, or replaces the one of the same name; the renderer rebuilds it on next use.

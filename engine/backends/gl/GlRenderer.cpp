@@ -134,6 +134,7 @@ GlRenderer::~GlRenderer() {
     if (indices2D_) glDeleteBuffers(1, &indices2D_);
     if (depthFramebuffer_) glDeleteFramebuffers(1, &depthFramebuffer_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
+    FreeMultisampleTarget();
 }
 
 GlProgram* GlRenderer::ProgramFor(const ShaderDesc*& shader) {
@@ -404,6 +405,87 @@ void GlRenderer::EnsureDepthTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
 }
 
+int GlRenderer::SamplesFor(int requested, GLint output, GLenum& format) {
+    if (requested <= 1 || msaaFailed_) return 1;
+    if (chosen_.valid && chosen_.output == output && chosen_.requested == requested) {
+        format = chosen_.format;
+        return chosen_.samples;
+    }
+    chosen_ = {true, output, requested, 0, 1};
+    // A window that is multisampled already resolves by itself, and cannot be blitted into.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers > 0) return 1;
+    // A resolve needs the very format of the framebuffer it lands in.
+    const GLenum attachment = output == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0;
+    GLint bits[4] = {0, 0, 0, 0};
+    const GLenum names[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                             GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    for (int i = 0; i < 4; ++i) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, names[i], &bits[i]);
+    struct Known {
+        GLint r, g, b, a;
+        GLenum format;
+    };
+    static constexpr Known kKnown[] = {{8, 8, 8, 8, GL_RGBA8},   {8, 8, 8, 0, GL_RGB8},       {5, 6, 5, 0, GL_RGB565},
+                                       {4, 4, 4, 4, GL_RGBA4},   {5, 5, 5, 1, GL_RGB5_A1},    {10, 10, 10, 2, GL_RGB10_A2}};
+    format = 0;
+    for (const Known& known : kKnown)
+        if (known.r == bits[0] && known.g == bits[1] && known.b == bits[2] && known.a == bits[3]) format = known.format;
+    if (format == 0) return 1;
+    chosen_.format = format;
+    GLint counts = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &counts);
+    if (counts <= 0) return 1;
+    std::vector<GLint> offered(static_cast<std::size_t>(counts));
+    glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, counts, offered.data());
+    // The list runs from the most samples down: take the fewest that meet the request, else the most.
+    int chosen = offered.front();
+    for (GLint count : offered)
+        if (count >= requested) chosen = count;
+    chosen_.samples = chosen > 1 ? chosen : 1;
+    return chosen_.samples;
+}
+
+bool GlRenderer::EnsureMultisampleTarget(int width, int height, int samples, GLenum format) {
+    if (msaaFramebuffer_ && width == msaaWidth_ && height == msaaHeight_ && samples == msaaSamples_ &&
+        format == msaaFormat_)
+        return true;
+    if (!msaaFramebuffer_) {
+        glGenFramebuffers(1, &msaaFramebuffer_);
+        glGenRenderbuffers(1, &msaaColor_);
+        glGenRenderbuffers(1, &msaaDepth_);
+    }
+    msaaWidth_ = width;
+    msaaHeight_ = height;
+    msaaSamples_ = samples;
+    msaaFormat_ = format;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+    if (complete) return true;
+    Log::Warning(fmt::format("This GL driver cannot draw with {} samples per pixel; the 3D view is drawn without "
+                             "multisampling",
+                             samples));
+    FreeMultisampleTarget();
+    msaaFailed_ = true;
+    return false;
+}
+
+void GlRenderer::FreeMultisampleTarget() {
+    if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+    msaaSamples_ = 0;
+}
+
 void GlRenderer::DepthPrepass(const FrameConstants& frame, RenderStats& stats) {
     const ShaderDesc* depth = ShaderLibrary::Find("Hidden/Depth");
     GlProgram* program = depth ? ProgramFor(depth) : nullptr;
@@ -531,9 +613,20 @@ void GlRenderer::DrawCamera(const Camera& camera, RenderSystem& system, const Fr
 
 RenderStats GlRenderer::Render(RenderSystem& system, int width, int height) {
     RenderStats stats;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target_);
+    GLint output = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
+    target_ = output;
     state_ = State{};
     glBindVertexArray(0);
+
+    GLenum format = 0;
+    samples_ = SamplesFor(system.antiAliasing, output, format);
+    if (samples_ > 1 && EnsureMultisampleTarget(width, height, samples_, format)) {
+        target_ = static_cast<GLint>(msaaFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    } else {
+        samples_ = 1;
+    }
 
     // Without a light the scene has only its ambient light.
     FrameConstants frame{Vector3::up, Color(0, 0, 0, 1), system.ambientLight,
@@ -559,6 +652,13 @@ RenderStats GlRenderer::Render(RenderSystem& system, int width, int height) {
     }
     for (const Camera* camera : cameras) DrawCamera(*camera, system, frame, stats);
 
+    if (target_ != output) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        target_ = output;
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     if (++frames_ % kGarbageInterval == 0) CollectGarbage();

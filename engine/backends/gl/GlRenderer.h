@@ -6,6 +6,10 @@
 // Conventions are turned into GL's here and only here: the engine's left-handed camera space maps
 // onto GL's clip space by the projection, so a triangle whose corners run clockwise on screen is a
 // front face (GL_CW), and pixel rows count from the bottom as GL's do.
+//
+// With the render system's antiAliasing above 1 the 3D view is drawn into a multisampled buffer of
+// the same format as the framebuffer and resolved into it when the cameras are done, so slanted edges
+// come out smooth; the 2D overlay is drawn over the resolved picture as before.
 
 #include <GLES3/gl3.h>
 
@@ -45,6 +49,8 @@ public:
     int InstanceBufferAllocations() const { return instanceAllocations_; }
     // Frees the copies of assets that no longer exist; Render does it every so often by itself.
     void CollectGarbage();
+    // Samples per pixel the last frame's 3D view was drawn with: 1 when it was not multisampled.
+    int Samples() const { return samples_; }
 
 private:
     struct MeshBuffers {
@@ -93,6 +99,12 @@ private:
     const MeshBuffers& Upload(const Mesh& mesh);
     GLuint Upload(const Texture& texture);
     void EnsureDepthTarget(int width, int height);
+    // The samples the output framebuffer can be drawn with for a request, and the colour format that
+    // resolves into it; 1 when it cannot be multisampled.
+    int SamplesFor(int requested, GLint output, GLenum& format);
+    // Makes the multisampled buffer; false (logged once) when the driver cannot.
+    bool EnsureMultisampleTarget(int width, int height, int samples, GLenum format);
+    void FreeMultisampleTarget();
     // The 2D list's buffers, made on first use (GlRenderer2D.cpp).
     void Prepare2D(const DrawList2D& list);
     void Draw2DCommand(const DrawCommand2D& command, const FrameConstants& frame);
@@ -107,6 +119,22 @@ private:
     unsigned pass_ = 0;
     std::int64_t frames_ = 0;
     GLint target_ = 0;  // the framebuffer being drawn into
+    int samples_ = 1;
+    GLuint msaaFramebuffer_ = 0;
+    GLuint msaaColor_ = 0;
+    GLuint msaaDepth_ = 0;
+    int msaaWidth_ = 0;
+    int msaaHeight_ = 0;
+    int msaaSamples_ = 0;
+    GLenum msaaFormat_ = 0;
+    struct SampleChoice {
+        bool valid = false;
+        GLint output = 0;
+        int requested = 0;
+        GLenum format = 0;
+        int samples = 1;
+    } chosen_;  // what SamplesFor found for the last output and request
+    bool msaaFailed_ = false;  // the driver refused the buffer: drawn without from then on
     CameraView view_;
     GLuint instanceBuffer_ = 0;
     int instanceAllocations_ = 0;

@@ -225,7 +225,9 @@ TEST_F(OffscreenRenderTest, GizmosDrawOnlyWhenTurnedOnAndNeverInTheGameByDefault
     image = Frame();
     EXPECT_EQ(drawer->calls, 1);
     EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), Color::red));
-    EXPECT_TRUE(Near(At(image, *camera, {-1.0f, 1.0f, 0.0f}), Color::green)) << "the line";
+    const Color32 line = At(image, *camera, {-1.0f, 1.0f, 0.0f});
+    EXPECT_TRUE(line.g > 150 && line.r < 8 && line.b < 8) << "the line, one pixel wide and multisampled: "
+                                                          << int(line.r) << ", " << int(line.g) << ", " << int(line.b);
 
     RenderSystem::Current().SetGizmosEnabled(false);
     image = Frame();
@@ -333,6 +335,57 @@ TEST_F(OffscreenRenderTest, TheInstanceBufferIsKeptAcrossCamerasAndFramesAndGrow
     for (int i = 0; i < 200; ++i) Place(PrimitiveType::Box, Lit(Color::white), {0, static_cast<float>(i) * 0.01f, 0});
     backend.RunFrames(1);
     EXPECT_GT(renderer->InstanceBufferAllocations(), allocations) << "more instances than it holds: it grows";
+}
+
+
+// Pixels neither the shape's colour nor the background's: the blend a smooth edge is made of.
+int EdgeBlends(const Image& image) {
+    int count = 0;
+    for (const Color32& pixel : image.pixels) count += pixel.r > 24 && pixel.r < 232;
+    return count;
+}
+
+TEST_F(OffscreenRenderTest, SlantedEdgesAreSmoothWithMultisamplingAndHardWithout) {
+    MakeCamera({0, 0, -4}, {0, 0, 0});
+    Material* white = Material::Create("Unlit");
+    white->SetMainColor(Color::white);
+    Place(PrimitiveType::Box, white, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, {0, 0, 30});
+
+    RenderSystem::Current().antiAliasing = 1;
+    const Image hard = Frame();
+    EXPECT_EQ(EdgeBlends(hard), 0) << "without multisampling every pixel is the box or the background";
+
+    RenderSystem::Current().antiAliasing = 4;
+    const Image smooth = Frame();
+    EXPECT_GT(EdgeBlends(smooth), 150) << "the box's outline, some 400 pixels long, blends into the background";
+    EXPECT_TRUE(Near(smooth.At(kWidth / 2, kHeight / 2), Color::white)) << "inside, the box is as it was";
+    EXPECT_TRUE(Near(smooth.At(3, 3), Color::black));
+    for (const Color32& pixel : smooth.pixels)
+        ASSERT_TRUE(pixel.r == pixel.g && pixel.g == pixel.b) << "a blend of white and black stays grey";
+}
+
+TEST_F(OffscreenRenderTest, WaterFoamsWhereItMeetsTheSceneAndDeepensAwayFromIt) {
+    Camera* camera = MakeCamera({0, 4, -6}, {0, 0, 0});
+    camera->farClipPlane = 40.0f;
+    Place(PrimitiveType::Box, Lit(Color(0.6f, 0.5f, 0.4f)), {0, -2.5f, 0}, {20, 1, 20});  // the bed, 2 below
+    Place(PrimitiveType::Box, Lit(Color(0.8f, 0.3f, 0.3f)), {0, -0.5f, 0}, {1, 3, 1});   // a post through it
+    Material* water = Material::Create("Water");
+    water->SetColor("_Color", Color(0.05f, 0.15f, 0.45f, 1.0f));
+    water->SetColor("_ShallowColor", Color(0.10f, 0.45f, 0.55f, 1.0f));
+    water->SetColor("_FoamColor", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Place(PrimitiveType::Plane, water, {0, 0, 0}, {2, 1, 2});
+
+    const Vector3 byThePost{0.0f, 0.0f, -0.56f};
+    const Vector3 openWater{0.8f, 0.0f, -2.5f};
+    Image image = Frame();
+    const float deepWithout = Luminance(At(image, *camera, byThePost));
+    EXPECT_NEAR(deepWithout, Luminance(At(image, *camera, openWater)), 4.0f)
+        << "with no depth texture the water is deep everywhere";
+
+    camera->depthTextureMode = DepthTextureMode::Depth;
+    image = Frame();
+    EXPECT_GT(Luminance(At(image, *camera, byThePost)), 180.0f) << "foam along the post";
+    EXPECT_NEAR(Luminance(At(image, *camera, openWater)), deepWithout, 4.0f) << "open water over the bed is deep";
 }
 
 } // namespace

@@ -93,16 +93,19 @@ namespace {
 using namespace audio_support;
 
 TEST(RenderThread, TheCountersSeeWhatARenderingThreadDoes) {
-    const int before = allocations + frees + locks;
+    const int allocationsBefore = allocations, freesBefore = frees, locksBefore = locks;
     {
         const engine::AudioRenderScope rendering;
-        int* made = new int(3);
-        delete made;
+        // Called as functions: a new-expression and its delete are a pair the compiler may drop.
+        void* made = ::operator new(sizeof(int));
+        ::operator delete(made);
         pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
         pthread_mutex_lock(&mutex);
         pthread_mutex_unlock(&mutex);
     }
-    EXPECT_EQ(allocations + frees + locks - before, 3);
+    EXPECT_EQ(allocations - allocationsBefore, 1);
+    EXPECT_EQ(frees - freesBefore, 1);
+    EXPECT_EQ(locks - locksBefore, 1);
 }
 
 TEST(RenderThread, RendersWithoutAllocatingOrLockingWhileTheMainThreadPlays) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
 
@@ -20,12 +21,9 @@ class Collider;
 class Routine;
 class World;
 
-// Identifies one running frame routine of a component; zero is none.
-struct RoutineHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    friend bool operator==(RoutineHandle, RoutineHandle) = default;
-};
+// Identifies one frame routine; null is none. Once the routine has ended or was stopped the handle
+// reads as not running, even after its slot went to a newer routine.
+using RoutineHandle = Handle<Routine>;
 
 class Component : public Object {
 public:

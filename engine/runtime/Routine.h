@@ -10,9 +10,11 @@
 // The first step runs inside StartRoutine, up to the first wait. A routine resumes at the earliest in
 // the frame after it waited, in the routine step of the frame loop.
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 
+#include "engine/core/Component.h"
 #include "engine/runtime/CoroutinePort.h"
 
 namespace engine {
@@ -26,7 +28,7 @@ struct RoutineWait {
     Kind kind;
     double until = 0;                 // GameTime / RealTime
     std::function<bool()> condition;  // Condition: resume once it returns true
-    std::uint64_t child = 0;          // Child: resume once that routine has ended
+    RoutineHandle child;              // Child: resume once that routine has ended
     std::int64_t frame = 0;           // the frame the wait began in
 };
 
@@ -67,7 +69,7 @@ public:
 private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
-    std::uint64_t child_ = 0;
+    RoutineHandle child_;
 };
 
 namespace detail {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Clock.h"
@@ -30,7 +31,7 @@ Routine::~Routine() {
 
 bool Routine::await_ready() {
     child_ = Scheduler::Current().StartNested(std::move(*this));
-    return child_ == 0;
+    return !child_;
 }
 
 void Routine::await_suspend(Handle outer) {
@@ -65,8 +66,9 @@ Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock),
 
 Scheduler::~Scheduler() {
     listening_.Disconnect();
-    for (auto& entry : entries_)
-        if (entry->handle) entry->handle.destroy();
+    ++depth_;  // a frame's destructors may stop routines: nothing is freed behind this loop
+    for (RoutineHandle routine : order_)
+        if (Entry* entry = routines_.Get(routine)) entry->coroutine.destroy();
     Scheduler* self = this;
     current.compare_exchange_strong(self, previous_);
 }
@@ -80,82 +82,75 @@ Scheduler& Scheduler::Current() {
 RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     if (!owner.IsActiveAndEnabled())
         throw std::logic_error("Routine cannot start: " + owner.ToString() + " is not active and enabled");
-    Routine::Handle handle = routine.Release();
-    if (!handle) return {};
-    entries_.push_back(std::make_unique<Entry>(Entry{nextId_++, Ref<Component>(&owner), handle}));
-    Entry& entry = *entries_.back();
-    const RoutineHandle result{entry.id};
-    Step(entry);
+    Routine::Handle coroutine = routine.Release();
+    if (!coroutine) return {};
+    const RoutineHandle handle = routines_.Add({Ref<Component>(&owner), coroutine});
+    order_.push_back(handle);
+    Step(handle, coroutine);
     Sweep();
-    return result;
+    return handle;
 }
 
-std::uint64_t Scheduler::StartNested(Routine routine) {
-    if (!running_ || !running_->owner) return 0;
-    const RoutineHandle handle = Start(*running_->owner, std::move(routine));
-    return IsRunning(handle) ? handle.id : 0;
+RoutineHandle Scheduler::StartNested(Routine routine) {
+    const Entry* running = routines_.Get(running_);
+    if (!running || !running->owner) return {};
+    const RoutineHandle handle = Start(*running->owner, std::move(routine));
+    return IsRunning(handle) ? handle : RoutineHandle{};
 }
 
-bool Scheduler::Step(Entry& entry) {
-    Entry* outer = running_;
-    running_ = &entry;
+void Scheduler::Step(RoutineHandle routine, Routine::Handle coroutine) {
+    const RoutineHandle outer = std::exchange(running_, routine);
     ++depth_;
-    entry.handle.resume();
+    coroutine.resume();
     --depth_;
     running_ = outer;
-    if (!entry.handle.done()) return true;
-    if (std::exception_ptr error = entry.handle.promise().error) {
-        const Component* owner = entry.owner.Get();
-        Guarded("Routine", owner, [error] { std::rethrow_exception(error); });
-    }
+    if (!coroutine.done()) return;
+    // Looked up again: routines started by this step may have moved the table's values.
+    Entry& entry = *routines_.Get(routine);
+    MarkStopped(routine, entry);
+    if (std::exception_ptr error = coroutine.promise().error)
+        Guarded("Routine", entry.owner.Get(), [error] { std::rethrow_exception(error); });
+}
+
+void Scheduler::MarkStopped(RoutineHandle routine, Entry& entry) {
+    if (entry.stopped) return;
     entry.stopped = true;
-    return false;
+    stopped_.push_back(routine);
 }
 
 void Scheduler::Sweep() {
     if (depth_ > 0) return;  // a routine is on the stack: its frame must outlive this call
-    auto keep = std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& entry) {
-        if (!entry->stopped) return false;
-        entry->handle.destroy();
-        entry->handle = {};
-        return true;
-    });
-    entries_.erase(keep, entries_.end());
-}
-
-Scheduler::Entry* Scheduler::FindEntry(std::uint64_t id) {
-    for (auto& entry : entries_)
-        if (entry->id == id) return entry.get();
-    return nullptr;
-}
-
-const Scheduler::Entry* Scheduler::FindEntry(std::uint64_t id) const {
-    for (const auto& entry : entries_)
-        if (entry->id == id) return entry.get();
-    return nullptr;
+    while (!stopped_.empty()) {
+        const RoutineHandle routine = stopped_.back();
+        stopped_.pop_back();
+        // Out of the table before its frame goes, in case the frame's destructors reach the scheduler.
+        const Routine::Handle coroutine = routines_.Get(routine)->coroutine;
+        routines_.Remove(routine);
+        coroutine.destroy();
+    }
+    // Compacted once freed handles are half the list, so stopping a routine costs O(1) on average.
+    if (order_.size() >= 2 * routines_.Size() + 16)
+        std::erase_if(order_, [this](RoutineHandle routine) { return !routines_.Contains(routine); });
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
-    if (Entry* entry = FindEntry(handle.id)) entry->stopped = true;
+    if (Entry* entry = routines_.Get(handle)) MarkStopped(handle, *entry);
     Sweep();
 }
 
 void Scheduler::StopAll(const Component& owner) {
     const ObjectId id = owner.Id();
-    for (auto& entry : entries_)
-        if (entry->owner.Id() == id) entry->stopped = true;
+    for (RoutineHandle routine : order_)
+        if (Entry* entry = routines_.Get(routine); entry && entry->owner.Id() == id) MarkStopped(routine, *entry);
     Sweep();
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
-    const Entry* entry = FindEntry(handle.id);
+    const Entry* entry = routines_.Get(handle);
     return entry && !entry->stopped;
 }
 
-std::size_t Scheduler::RoutineCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry->stopped; }));
-}
+std::size_t Scheduler::RoutineCount() const { return routines_.Size() - stopped_.size(); }
 
 bool Scheduler::Due(const RoutineWait& wait) const {
     if (wait.frame >= clock_.FrameCount()) return false;
@@ -164,7 +159,7 @@ bool Scheduler::Due(const RoutineWait& wait) const {
     case RoutineWait::Kind::GameTime: return clock_.GameTime() >= wait.until;
     case RoutineWait::Kind::RealTime: return clock_.UnscaledTime() >= wait.until;
     case RoutineWait::Kind::Condition: return wait.condition && wait.condition();
-    case RoutineWait::Kind::Child: return !IsRunning(RoutineHandle{wait.child});
+    case RoutineWait::Kind::Child: return !IsRunning(wait.child);
     }
     return true;
 }
@@ -199,17 +194,26 @@ void Scheduler::RunFrame() {
     // Routines started during this walk ran their first step already; they wait for the next frame.
     // Entries are freed only once the walk is over, whatever the resumed code stops.
     ++depth_;
-    const std::size_t count = entries_.size();
+    const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Entry& entry = *entries_[i];
-        if (entry.stopped) continue;
-        if (!entry.owner) {
-            entry.stopped = true;
+        const RoutineHandle routine = order_[i];
+        Entry* entry = routines_.Get(routine);
+        if (!entry || entry->stopped) continue;
+        if (!entry->owner) {
+            MarkStopped(routine, *entry);
             continue;
         }
+        const Routine::Handle coroutine = entry->coroutine;
+        const RoutineWait& wait = coroutine.promise().wait;
         bool due = false;
-        Guarded("Routine wait", entry.owner.Get(), [&] { due = Due(entry.handle.promise().wait); });
-        if (due) Step(entry);
+        if (wait.kind == RoutineWait::Kind::Condition) {
+            // The owner's code: it may throw, stop this very routine, or start others.
+            Guarded("Routine wait", entry->owner.Get(), [&] { due = Due(wait); });
+            due = due && IsRunning(routine);
+        } else {
+            due = Due(wait);
+        }
+        if (due) Step(routine, coroutine);
     }
     --depth_;
     Sweep();

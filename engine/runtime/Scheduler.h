@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -48,15 +47,15 @@ public:
     // The routine step of the frame: resume due routines, then due delayed calls, then the queue.
     void RunFrame();
 
-    // Used by nested routines: starts one for the owner of the routine being resumed.
-    std::uint64_t StartNested(Routine routine);
+    // Used by nested routines: starts one for the owner of the routine being resumed; null when
+    // none is being resumed or the new one ended in its first step.
+    RoutineHandle StartNested(Routine routine);
 
 private:
     struct Entry {
-        std::uint64_t id;
         Ref<Component> owner;
-        Routine::Handle handle;
-        bool stopped = false;
+        Routine::Handle coroutine;
+        bool stopped = false;  // ended or stopped; freed once no step runs
     };
     struct Delayed {
         Ref<Component> owner;
@@ -69,23 +68,25 @@ private:
     void ComponentDisabled(Component& component) override;
     void ObjectDestroyed(Object& object) override;
     bool Due(const RoutineWait& wait) const;
-    // Runs one step; returns false once the routine has ended (and was freed).
-    bool Step(Entry& entry);
-    void Free(Entry& entry);
+    // Resumes the routine (whose coroutine is given) up to its next wait or its end.
+    void Step(RoutineHandle routine, Routine::Handle coroutine);
+    void MarkStopped(RoutineHandle routine, Entry& entry);
+    // Frees the stopped routines' frames unless a step is on the stack.
     void Sweep();
-    Entry* FindEntry(std::uint64_t id);
-    const Entry* FindEntry(std::uint64_t id) const;
 
     World& world_;
     Clock& clock_;
-    std::vector<std::unique_ptr<Entry>> entries_;
+    HandleTable<Entry, Routine> routines_;
+    // Every routine in the order started: the order they resume in. Handles of freed routines
+    // stay until the list is compacted, and read as none meanwhile.
+    std::vector<RoutineHandle> order_;
+    std::vector<RoutineHandle> stopped_;  // stopped, not yet freed
     std::vector<Delayed> delayed_;
     std::mutex inboxMutex_;
     std::vector<std::function<void()>> posted_;    // guarded by inboxMutex_
     std::vector<std::function<void()>> draining_;  // the frame's share, run outside the lock
-    std::uint64_t nextId_ = 1;
     std::uint64_t nextOrder_ = 1;
-    Entry* running_ = nullptr;
+    RoutineHandle running_;
     int depth_ = 0;  // nesting of Step calls; freeing waits until no step runs
     Scheduler* previous_ = nullptr;
     ScopedConnection listening_;

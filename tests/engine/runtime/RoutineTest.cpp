@@ -26,6 +26,12 @@ public:
         }
         steps.push_back("end");
     }
+    Routine Named(std::string name, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await NextFrame{};
+            steps.push_back(name);
+        }
+    }
     Routine Scaled(float seconds) {
         co_await engine::WaitForSeconds{seconds};
         steps.push_back("scaled");
@@ -105,6 +111,30 @@ TEST_F(Routines, StopWithTheirOwner) {
     }
 }
 
+TEST_F(Routines, RunInStartOrderAndAStaleHandleNeverReachesTheRoutineInItsSlot) {
+    engine::Scheduler& scheduler = app.GetScheduler();
+    runner->StartRoutine(runner->Named("a", 100));
+    const engine::RoutineHandle stopped = runner->StartRoutine(runner->Named("b", 100));
+    runner->StartRoutine(runner->Named("c", 100));
+    runner->StopRoutine(stopped);
+    const engine::RoutineHandle afterStopped = runner->StartRoutine(runner->Named("d", 100));
+    const engine::RoutineHandle finished = runner->StartRoutine(runner->Named("e", 0));
+    const engine::RoutineHandle afterFinished = runner->StartRoutine(runner->Named("f", 100));
+    // What this is about: the slots of the stopped and the finished routine went to newer ones.
+    ASSERT_EQ(afterStopped.index, stopped.index);
+    ASSERT_EQ(afterFinished.index, finished.index);
+
+    runner->StopRoutine(stopped);
+    runner->StopRoutine(finished);
+    EXPECT_FALSE(scheduler.IsRunning(stopped));
+    EXPECT_FALSE(scheduler.IsRunning(finished));
+    EXPECT_TRUE(scheduler.IsRunning(afterStopped));
+    EXPECT_TRUE(scheduler.IsRunning(afterFinished));
+    EXPECT_EQ(scheduler.RoutineCount(), 4u);
+    Frames(1);
+    EXPECT_THAT(runner->steps, ElementsAre("a", "c", "d", "f"));
+}
+
 TEST_F(Routines, TimeScaleZeroFreezesScaledWaitsButNotRealOnes) {
     runner->StartRoutine(runner->Scaled(0.5f));
     runner->StartRoutine(runner->Real(0.5f));
@@ -123,6 +153,15 @@ TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_THAT(runner->steps, ElementsAre("outer", "begin"));
     Frames(5);
     EXPECT_THAT(runner->steps, ElementsAre("outer", "begin", "frame 1", "frame 2", "end", "outer done"));
+}
+
+TEST_F(Routines, AnOuterRoutineGoesOnThoughANewerRoutineTookItsEndedChildsSlot) {
+    runner->StartRoutine(runner->Outer());
+    Frames(2);
+    ASSERT_THAT(runner->steps, ElementsAre("outer", "begin", "frame 1", "frame 2", "end"));
+    runner->StartRoutine(runner->Named("newer", 100));
+    Frames(1);
+    EXPECT_THAT(runner->steps, ElementsAre("outer", "begin", "frame 1", "frame 2", "end", "outer done", "newer"));
 }
 
 TEST_F(Routines, WaitUntilPollsEachFrame) {

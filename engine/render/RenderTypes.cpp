@@ -7,6 +7,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/ShadowDisc.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -25,6 +26,7 @@ void RegisterRenderTypes() {
     RegisterType<MeshRenderer>();
     RegisterType<ParticleSystem>();
     RegisterType<ShadowDisc>();
+    RegisterType<PrimitiveMesh>();
     RegisterTextureFiles();
 }
 

@@ -33,6 +33,7 @@
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 
 namespace {
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
         BuildDemo();
         // The framework starts from the manager scene alone: its bootstrap loads the level flow.
         Quorvel::RegisterFrameworkTypes();
+        RegisterGameplayTypes();
         engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Additive);
         if (options.offscreen) {
             RunOffscreen(app, options);

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/App.h"
 #include "engine/scene/AssetFiles.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "scene/RoundTrip.h"
 
@@ -32,6 +33,7 @@ std::string Saved(const std::string& text, const std::string& path, engine::Worl
 TEST(ShippedFiles, EachSavesAsTextThatLoadsAgainToTheSameObjectsFieldsAndReferences) {
     engine::App app;
     Quorvel::RegisterFrameworkTypes();
+    RegisterGameplayTypes();
     const std::vector<std::string> paths = ShippedFiles();
     ASSERT_GT(paths.size(), 10u);
     for (const std::string& path : paths) {

@@ -1,0 +1,20 @@
+#include "game/gameplay/GameplayTypes.h"
+
+#include "engine/core/TypeInfo.h"
+#include "game/gameplay/CollectableData.h"
+#include "game/gameplay/CollectableItem.h"
+#include "game/gameplay/Cubbie.h"
+#include "game/gameplay/ScaleController.h"
+
+namespace {
+
+void RegisterTypes() {
+    engine::RegisterType<CollectableData>();
+    engine::RegisterType<CollectableItem>();
+    engine::RegisterType<Cubbie>();
+    engine::RegisterType<ScaleController>();
+}
+
+} // namespace
+
+void RegisterGameplayTypes() { engine::RegisterModule(&RegisterTypes); }

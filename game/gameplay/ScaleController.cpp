@@ -1,0 +1,101 @@
+#include "game/gameplay/ScaleController.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/Tween.h"
+#include "game/gameplay/Cubbie.h"
+#include "quorvel/core/events/EventManager.h"
+#include "quorvel/core/events/EventRunner.h"
+#include "quorvel/core/registry/MainManager.h"
+
+namespace {
+
+using Quorvel::Managers::Events::EventArgs;
+using Quorvel::Managers::Events::EventHandler;
+
+constexpr const char* kTiltTweenId = "Lol";
+constexpr const char* kBalanceParameter = "Balance";
+
+} // namespace
+
+void ScaleController::Bind(engine::TypeBuilder<ScaleController>& type) {
+    type.Field("Cubbies", &ScaleController::Cubbies)
+        .Field("balance", &ScaleController::balance)
+        .Field("currentfloat", &ScaleController::currentfloat)
+        .Field("Anim", &ScaleController::Anim)
+        .Field("done", &ScaleController::done)
+        .Field("finish", &ScaleController::finish)
+        .Field("percentage", &ScaleController::percentage)
+        .Field("Fallings", &ScaleController::Fallings)
+        .Method("CalculateBalance", &ScaleController::CalculateBalance)
+        .Method("FixAnim", &ScaleController::FixAnim)
+        .Method("Done", &ScaleController::Done)
+        .AfterLoad(&ScaleController::CheckPercentage);
+}
+
+void ScaleController::CheckPercentage() {
+    // Negated so that NaN fails it too.
+    if (!(percentage >= 0.0f && percentage <= 100.0f))
+        throw std::invalid_argument(fmt::format("percentage {} is outside 0 to 100", percentage));
+}
+
+void ScaleController::OnSceneLoadComplete() {
+    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
+    if (!bus) throw engine::MissingReference("ScaleController '" + GetName() + "': the registry has no event bus");
+    bus->Register(EventTypes::PassedScore, EventHandler(*this, &ScaleController::Passed), true);
+    bus->Register(EventTypes::LevelSuccess, EventHandler(*this, &ScaleController::Success), true);
+    bus->Register(EventTypes::LevelFail, EventHandler(*this, &ScaleController::Finish), true);
+}
+
+void ScaleController::CalculateBalance() {
+    const Cubbie* pan0 = Cubbies.size() > 0 ? Cubbies[0].Get() : nullptr;
+    const Cubbie* pan1 = Cubbies.size() > 1 ? Cubbies[1].Get() : nullptr;
+    if (!pan0 || !pan1) {
+        engine::Log::Error(fmt::format("ScaleController '{}': the balance needs two pans in Cubbies, and {} of {} "
+                                       "are set",
+                                       GetName(), (pan0 ? 1 : 0) + (pan1 ? 1 : 0), Cubbies.size()));
+        return;
+    }
+    balance = pan1->TotalMass - pan0->TotalMass;
+    engine::Tween::KillById(kTiltTweenId, false);
+    engine::Tween::To(currentfloat, balance * percentage, kTiltSeconds, this).SetId(kTiltTweenId);
+}
+
+void ScaleController::Passed(EventArgs*) { Anim->SetTrigger("End"); }
+
+void ScaleController::Success(EventArgs*) { finish = true; }
+
+void ScaleController::Finish(EventArgs*) {
+    if (finish) return;
+    finish = true;
+    Anim->SetEnabled(false);
+    for (const engine::Ref<engine::Rigidbody>& part : Fallings) {
+        engine::Rigidbody* body = part.Get();
+        if (!body) continue;
+        body->SetKinematic(false);
+        body->GetTransform().SetParent(nullptr);
+    }
+}
+
+void ScaleController::FixAnim(float) {
+    if (!done) Anim->SetFloat(kBalanceParameter, currentfloat);
+}
+
+void ScaleController::Done() { done = true; }
+
+void ScaleController::Start() {
+    currentfloat = 0.0f;
+    if (!Anim) engine::Log::Warning("ScaleController '" + GetName() + "': 'Anim' is not set; the tilt is not shown");
+}
+
+void ScaleController::FixedUpdate() {
+    if (engine::Animator* animator = Anim.Get()) animator->SetFloat(kBalanceParameter, currentfloat);
+}
+
+void ScaleController::LateUpdate() {
+    if ((currentfloat >= kFailTilt || currentfloat <= -kFailTilt) && !finish) Quorvel::Managers::Events::EventRunner::LevelFail();
+}

@@ -1,0 +1,89 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ScaleFixture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector3;
+using scale_test::ScaleTest;
+
+TEST(ItemKinds, EachIsAThrowableBodyWithItsMassAndAShapeSizeAndShadeOfItsOwn) {
+    engine::App app;
+    RegisterGameplayTypes();
+    struct Kind {
+        std::string name;
+        float mass;
+        engine::PrimitiveType shape;
+    };
+    const Kind kinds[] = {{"Small", 1, engine::PrimitiveType::Box},
+                          {"Medium", 2, engine::PrimitiveType::Sphere},
+                          {"Large", 3, engine::PrimitiveType::Cylinder}};
+    float lastSize = 0, lastLightness = 2;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const SceneObject& item = *engine::Resources::LoadTemplate("templates/items/" + kind.name + ".template");
+        EXPECT_EQ(item.GetTag(), "Throwable");
+        ASSERT_NE(item.GetComponent<engine::Rigidbody>(), nullptr);
+        ASSERT_NE(item.GetComponent<engine::Collider>(), nullptr);
+        const CollectableItem* collectable = item.GetComponent<CollectableItem>();
+        ASSERT_NE(collectable, nullptr);
+        ASSERT_TRUE(collectable->collectableData);
+        EXPECT_EQ(collectable->collectableData.Get(), engine::Resources::Load<CollectableData>("data/items/" + kind.name + ".asset"));
+        EXPECT_EQ(collectable->collectableData->mass, kind.mass);
+        EXPECT_EQ(item.GetComponent<engine::PrimitiveMesh>()->GetShape(), kind.shape);
+        const Vector3 scale = item.GetTransform().GetLocalScale();
+        EXPECT_GT(scale.x, lastSize) << "heavier kinds are larger";
+        lastSize = scale.x;
+        const engine::Color color = item.GetComponent<engine::MeshRenderer>()->GetSharedMaterial()->GetMainColor();
+        const float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+        EXPECT_LT(lightness, lastLightness) << "heavier kinds are darker";
+        lastLightness = lightness;
+    }
+    app.Shutdown();
+}
+
+TEST_F(ScaleTest, ItemsDroppedOnTheScaleWeighOnlyWhereTheyLand) {
+    // Solid ground under the scale, and items let fall from above each pan and beside the scale.
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+    const Vector3 pan0 = Pan(0).GetTransform().GetPosition();
+    const Vector3 pan1 = Pan(1).GetTransform().GetPosition();
+    struct Drop {
+        std::string kind;
+        Vector3 at;
+    };
+    const Drop drops[] = {{"Large", pan0 + Vector3(0.1f, 2.5f, 0)},   {"Small", pan1 + Vector3(-0.2f, 2.5f, 0.1f)},
+                          {"Medium", pan1 + Vector3(0.1f, 3.0f, 0)},  {"Small", pan0 + Vector3(0, 3.0f, -0.2f)},
+                          {"Large", Vector3(0, 3.0f, 3.0f)}};
+    std::vector<CollectableItem*> items;
+    for (const Drop& drop : drops) {
+        items.push_back(Clone("templates/items/" + drop.kind + ".template", drop.at)->GetComponent<CollectableItem>());
+        game.RunSeconds(0.3);
+    }
+    game.RunSeconds(3.0);
+
+    float landed[2] = {0, 0};
+    for (const CollectableItem* item : items)
+        for (int pan = 0; pan < 2; ++pan)
+            if (item->GetTransform().GetParent() == &Pan(pan).GetTransform()) landed[pan] += item->collectableData->mass;
+    EXPECT_EQ(landed[0], 4.0f) << "the large and the small item above pan 0 should lie in it";
+    EXPECT_EQ(landed[1], 3.0f);
+    EXPECT_EQ(Pan(0).TotalMass, landed[0]);
+    EXPECT_EQ(Pan(1).TotalMass, landed[1]);
+    EXPECT_EQ(scale->balance, landed[1] - landed[0]);
+    EXPECT_NEAR(scale->currentfloat, (landed[1] - landed[0]) * scale->percentage, 1e-3f);
+    EXPECT_EQ(items[4]->GetTransform().GetParent(), nullptr);
+    EXPECT_LT(items[4]->GetTransform().GetPosition().y, 0.5f) << "the item beside the scale fell to the ground";
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Frozen(*items[i])) << i;
+    EXPECT_EQ(Fails(), 0);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "game/gameplay/ScaleController.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -46,9 +47,17 @@ void ScaleController::CheckPercentage() {
 void ScaleController::OnSceneLoadComplete() {
     Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
     if (!bus) throw engine::MissingReference("ScaleController '" + GetName() + "': the registry has no event bus");
-    bus->Register(EventTypes::PassedScore, EventHandler(*this, &ScaleController::Passed), true);
-    bus->Register(EventTypes::LevelSuccess, EventHandler(*this, &ScaleController::Success), true);
-    bus->Register(EventTypes::LevelFail, EventHandler(*this, &ScaleController::Finish), true);
+    const std::pair<EventTypes, EventHandler> handlers[] = {
+        {EventTypes::PassedScore, EventHandler(*this, &ScaleController::Passed)},
+        {EventTypes::LevelSuccess, EventHandler(*this, &ScaleController::Success)},
+        {EventTypes::LevelFail, EventHandler(*this, &ScaleController::Finish)},
+    };
+    // A scale that outlives its level (in a scene that stays loaded) is told again by the next level;
+    // it listens once all the same.
+    for (const auto& [type, handler] : handlers) {
+        bus->Unregister(type, handler);
+        bus->Register(type, handler, true);
+    }
 }
 
 void ScaleController::CalculateBalance() {

@@ -47,7 +47,7 @@ public:
     std::vector<engine::Ref<engine::Rigidbody>> Fallings;
 
     // Registers Passed for PassedScore, Success for LevelSuccess and Finish for LevelFail, each
-    // dropped at the level's end.
+    // dropped at the level's end; told again, the scale still listens once.
     void OnSceneLoadComplete() override;
     // Recomputes the balance and starts the tilt tween (id "Lol") from the present tilt; the pans
     // call it. With fewer than two pans it logs an error naming the scale and changes nothing.

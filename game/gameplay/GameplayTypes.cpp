@@ -5,6 +5,7 @@
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
 #include "game/gameplay/ScaleController.h"
+#include "game/gameplay/demo/ItemDropper.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ void RegisterTypes() {
     engine::RegisterType<CollectableItem>();
     engine::RegisterType<Cubbie>();
     engine::RegisterType<ScaleController>();
+    engine::RegisterType<ItemDropper>();
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// ItemDropper: the scale demo's stand-in for the throwers. At every `interval` it lets an item of a
+// kind taken in turn from `items` fall from `height` above one of the scale's pans, more often the
+// lighter one, so that the scale sways for a while before it tips. Once the scale has tipped over,
+// the dropper waits `restartDelay` seconds, clears away what fell and puts a fresh scale from
+// `scaleTemplate` in the old one's place, where the demo goes on.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+class ScaleController;
+
+class ItemDropper final : public engine::Component {
+    ENGINE_OBJECT(ItemDropper, engine::Component, "ItemDropper")
+
+public:
+    static void Bind(engine::TypeBuilder<ItemDropper>& type);
+
+    // The scale the items fall on, and the template a new one is made from after a fail.
+    engine::Ref<ScaleController> scale;
+    engine::Ref<engine::SceneObject> scaleTemplate;
+    // The item kinds' templates, dropped in turn.
+    std::vector<engine::Ref<engine::SceneObject>> items;
+    float interval = 0.7f;
+    float height = 2.2f;
+    // How far from a pan's centre an item may start, across and along the pan.
+    float spread = 0.35f;
+    // The chance that an item falls on the lighter pan.
+    float lighterPanChance = 0.62f;
+    float restartDelay = 4.0f;
+
+    // The items dropped since the present scale came.
+    int Dropped() const { return static_cast<int>(dropped_.size()); }
+
+    void Update() override;
+
+private:
+    void Drop(ScaleController& target);
+    void Restart(ScaleController& fallen);
+
+    std::vector<engine::Ref<engine::SceneObject>> dropped_;
+    float nextDrop_ = 0.0f;
+    float sinceFail_ = 0.0f;
+    std::size_t nextKind_ = 0;
+};

@@ -51,6 +51,14 @@ void RectTransform::Place() {
         if (auto* child = dynamic_cast<RectTransform*>(&GetChild(i))) child->Place();
 }
 
+void RectTransform::AdoptLocalPosition() {
+    const RectTransform* parent = ParentRect();
+    if (!parent) return;
+    const Vector3 local = GetLocalPosition();
+    anchoredPosition_ += Vector2(local.x, local.y) - PositionIn(parent->GetRect());
+    Place();
+}
+
 void RectTransform::SetAnchorMin(const Vector2& anchor) {
     anchorMin_ = anchor;
     Place();

@@ -65,6 +65,10 @@ public:
     // Puts the transform's local x and y where the rectangle places the pivot, and does the same for
     // every UI element below; called after any change, and by the canvas each frame.
     void Place();
+    // The other way round: keeps the pivot where the transform's local x and y are now, by moving
+    // anchoredPosition. A world move (SetPosition) or a re-parenting that kept the world placement
+    // lasts only until the next Place without it.
+    void AdoptLocalPosition();
 
 private:
     // Local x and y of the pivot in a parent rectangle.

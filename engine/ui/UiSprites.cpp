@@ -116,6 +116,49 @@ Sprite* UiSprites::Coin(int size) {
                        "Coin"));
 }
 
+Sprite* UiSprites::Hand(int size) {
+    const float s = static_cast<float>(size);
+    return Whole(Shape(size,
+                       [=](float x, float y) {
+                           // Finger, palm with three folded fingers, and the thumb, each a rounded piece.
+                           const float finger = DistanceToSegment(x, y, s * 0.44f, s * 0.50f, s * 0.44f, s * 0.86f) - s * 0.075f;
+                           const float px = std::abs(x - s * 0.58f) - s * 0.14f, py = std::abs(y - s * 0.34f) - s * 0.12f;
+                           const float palm = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - s * 0.08f;
+                           const float knuckles = std::min({DistanceToSegment(x, y, s * 0.57f, s * 0.47f, s * 0.57f, s * 0.55f),
+                                                            DistanceToSegment(x, y, s * 0.68f, s * 0.44f, s * 0.68f, s * 0.51f),
+                                                            DistanceToSegment(x, y, s * 0.77f, s * 0.40f, s * 0.77f, s * 0.46f)}) -
+                                                  s * 0.06f;
+                           const float thumb = DistanceToSegment(x, y, s * 0.36f, s * 0.30f, s * 0.22f, s * 0.46f) - s * 0.065f;
+                           return std::min({finger, palm, knuckles, thumb});
+                       },
+                       "Hand"));
+}
+
+Sprite* UiSprites::Arrow(int size, bool bothEnds) {
+    const float s = static_cast<float>(size), w = s * 0.045f, head = s * 0.16f, y0 = s * 0.5f;
+    const float left = s * 0.10f, right = s * 0.90f;
+    return Whole(Shape(size,
+                       [=](float x, float y) {
+                           const float shaft = DistanceToSegment(x, y, left, y0, right, y0);
+                           float heads = std::min(DistanceToSegment(x, y, right, y0, right - head, y0 + head),
+                                                  DistanceToSegment(x, y, right, y0, right - head, y0 - head));
+                           if (bothEnds)
+                               heads = std::min({heads, DistanceToSegment(x, y, left, y0, left + head, y0 + head),
+                                                 DistanceToSegment(x, y, left, y0, left + head, y0 - head)});
+                           return std::min(shaft, heads) - w;
+                       },
+                       bothEnds ? "Arrow" : "ArrowRight"));
+}
+
+Sprite* UiSprites::Cross(int size) {
+    const float s = static_cast<float>(size), a = s * 0.24f, b = s * 0.76f, w = s * 0.08f;
+    return Whole(Shape(size,
+                       [=](float x, float y) {
+                           return std::min(DistanceToSegment(x, y, a, a, b, b), DistanceToSegment(x, y, a, b, b, a)) - w;
+                       },
+                       "Cross"));
+}
+
 Sprite* UiSprites::Shade(int height) {
     Texture* texture = Texture::Create(4, height, Color32(255, 255, 255, 0));
     texture->SetName("Shade");
@@ -135,6 +178,8 @@ void UiSprites::WriteAll(const std::string& folder) {
         {"circle", [] { return Circle(); }},            {"ring", [] { return Ring(); }},
         {"checkmark", [] { return Checkmark(); }},      {"gear", [] { return Gear(); }},
         {"coin", [] { return Coin(); }},                {"shade", [] { return Shade(); }},
+        {"hand", [] { return Hand(); }},                {"arrow", [] { return Arrow(); }},
+        {"cross", [] { return Cross(); }},
     };
     for (const auto& [name, make] : all) {
         const Texture& texture = *make()->GetTexture();

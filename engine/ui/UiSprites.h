@@ -25,6 +25,13 @@ public:
     static Sprite* Gear(int size = 96);
     // A coin: a disc with an inner ring, for currency counters.
     static Sprite* Coin(int size = 96);
+    // A hand pointing up with its index finger, for tutorials that show where to touch.
+    static Sprite* Hand(int size = 192);
+    // A horizontal arrow with a rounded chevron head at the right, and with `bothEnds` at the left
+    // too (drag left and right).
+    static Sprite* Arrow(int size = 192, bool bothEnds = true);
+    // A cross of two rounded strokes: something failed, or close.
+    static Sprite* Cross(int size = 96);
     // A soft vertical shade from opaque at the bottom to clear at the top, for backdrops.
     static Sprite* Shade(int height = 64);
 

@@ -21,6 +21,7 @@
 #include "quorvel/services/pool/PoolingData.h"
 #include "quorvel/services/pool/PoolingManager.h"
 #include "quorvel/pathgen/PathGenTypes.h"
+#include "quorvel/ui/MenuTypes.h"
 #include "quorvel/util/Triangulator.h"
 
 namespace Quorvel {
@@ -45,6 +46,7 @@ void RegisterFrameworkTypes() {
     engine::RegisterType<Pool::PoolingData>();
     engine::RegisterType<Pool::PoolElement>();
     engine::RegisterModule(&RegisterPathGenTypes);
+    engine::RegisterModule(&RegisterMenuTypes);
     engine::RegisterType<Utility::Triangulator::PointGizmoHandler>();
     engine::RegisterType<Utility::Triangulator::PolygonTester>();
     engine::RegisterType<SettingsManager>();

@@ -14,6 +14,8 @@
 #include "quorvel/services/assets/AssetManager.h"
 #include "quorvel/services/audio/AudioManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
+#include "quorvel/ui/currency/CurrencyDrop.h"
+#include "quorvel/ui/menu/MenuManager.h"
 
 namespace Quorvel::Managers {
 namespace {
@@ -44,6 +46,7 @@ void MainManager::Bind(engine::TypeBuilder<MainManager>& type) {
         .Field("settingsManager", &MainManager::settingsManager)
         .Field("poolingManager", &MainManager::poolingManager)
         .Field("audioManager", &MainManager::audioManager)
+        .Field("currencyDropManager", &MainManager::currencyDropManager)
         .Method("Initialize", &MainManager::Initialize);
 }
 
@@ -67,10 +70,12 @@ void MainManager::Initialize() {
     eventManager = std::make_unique<Events::EventManager>();
     eventManager->Initialize();
     Events::EventManager& bus = *eventManager;
+    menuManager = engine::World::Current().FindObjectOfType<Managers::MenuManager>();
 
     Required(currencyManager, "currencyManager").Initialize(bus);
     Managers::SettingsManager& settings = Required(settingsManager, "settingsManager");
     settings.Initialize(bus);
+    Required(menuManager, "menuManager").Initialize(*this);
     Required(sdkManager, "sdkManager").Initialize(bus);
     Required(poolingManager, "poolingManager").Initialize(bus);
     Required(audioManager, "audioManager").Initialize(bus, settings);

@@ -5,8 +5,8 @@
 // runs Initialize. Everything else reaches the services through MainManager::Instance().
 //
 // Initialize sets the services up in a fixed order, which is also the order in which their handlers
-// react to each event: asset catalogue, a new event bus, currency, settings, analytics, pools, audio,
-// level flow; then
+// react to each event: asset catalogue, a new event bus, the menu manager found in the scenes,
+// currency, settings, menus, analytics, pools, audio, level flow; then
 // "LevelLoaderScene" is loaded beside the manager scene, and that loads the first level. A reference
 // that is not set stops the sequence at the step that needs it, with engine::MissingReference naming
 // the field; the steps after it do not run.
@@ -26,8 +26,10 @@ namespace Quorvel::Managers {
 
 class AssetManager;
 class AudioManager;
+class CurrencyDropManager;
 class CurrencyManager;
 class GameManager;
+class MenuManager;
 class PoolingManager;
 class SDKManager;
 class SettingsManager;
@@ -61,6 +63,10 @@ public:
     engine::Ref<Managers::SettingsManager> SettingsManager() const { return settingsManager; }
     engine::Ref<Managers::PoolingManager> PoolingManager() const { return poolingManager; }
     engine::Ref<Managers::AudioManager> AudioManager() const { return audioManager; }
+    engine::Ref<Managers::CurrencyDropManager> CurrencyDropManager() const { return currencyDropManager; }
+    // The active menu manager Initialize found in the loaded scenes; none before that, or when none was.
+    engine::Ref<Managers::MenuManager> MenuManager() const { return menuManager; }
+    void SetMenuManager(engine::Ref<Managers::MenuManager> menu) { menuManager = menu; }
     // The bus of the last Initialize; none before its second step has run.
     Events::EventManager* EventManager() const { return eventManager.get(); }
     Utility::RemoteConfigManager& RemoteConfigManager() const { return *remoteConfigManager; }
@@ -84,6 +90,8 @@ private:
     engine::Ref<Managers::SettingsManager> settingsManager;
     engine::Ref<Managers::PoolingManager> poolingManager;
     engine::Ref<Managers::AudioManager> audioManager;
+    engine::Ref<Managers::CurrencyDropManager> currencyDropManager;
+    engine::Ref<Managers::MenuManager> menuManager;
     std::unique_ptr<Events::EventManager> eventManager;
     std::unique_ptr<::UtilityManager> utilityManager;
     std::unique_ptr<Utility::RemoteConfigManager> remoteConfigManager;

@@ -77,4 +77,23 @@ TEST_F(RectTransformTest, AWorldPointUnderTheCameraCanBePlacedOnTheOverlayCanvas
     EXPECT_FALSE(RT(*icon).ContainsWorldPoint({115, 705}));
 }
 
+TEST_F(RectTransformTest, AWorldMoveOrAReparentingLastsThroughLayoutOnceAdopted) {
+    Screen(540, 960);
+    SceneObject* icon = Box("icon", {40, 40});
+    SceneObject* counter = Element("counter", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 80});
+    icon->GetTransform().SetPosition({100, 700, 0});
+    RT(*icon).AdoptLocalPosition();
+    CanvasSystem::Current().Layout();
+    EXPECT_TRUE(RectNear(RT(*icon).WorldRect(), {90, 690, 20, 20}));
+
+    icon->GetTransform().SetParent(&counter->GetTransform(), true);
+    RT(*icon).AdoptLocalPosition();
+    CanvasSystem::Current().Layout();
+    EXPECT_TRUE(RectNear(RT(*icon).WorldRect(), {90, 690, 20, 20}));
+    // Placed from then on by its anchors in the new parent: the parent's move carries it along.
+    RT(*counter).SetAnchoredPosition({-120, -20});
+    CanvasSystem::Current().Layout();
+    EXPECT_TRUE(RectNear(RT(*icon).WorldRect(), {40, 690, 20, 20}));
+}
+
 } // namespace

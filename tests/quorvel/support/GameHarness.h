@@ -20,6 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/backends/OffscreenBackend.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "prefs/TempFolder.h"
@@ -34,7 +35,8 @@
 
 namespace testing_support {
 
-// Writes each raise it hears as "<Event>" or "<Event>(<IntArgs value>)", with the frame it came in.
+// Writes each raise it hears as "<Event>", "<Event>(<IntArgs value>)" or "<Event>(true|false)" for a
+// BoolArgs, with the frame it came in.
 class EventLog : public engine::Component {
     ENGINE_OBJECT(EventLog, engine::Component, "Tests.Support.EventLog")
 public:
@@ -79,6 +81,8 @@ private:
         std::string text = Quorvel::Managers::Events::EventTypeName(type);
         if (auto* number = dynamic_cast<Quorvel::Managers::Events::IntArgs*>(args))
             text += "(" + std::to_string(number->value) + ")";
+        else if (auto* choice = dynamic_cast<Quorvel::Managers::Events::BoolArgs*>(args))
+            text += choice->value ? "(true)" : "(false)";
         entries.push_back({text, frameCounter ? *frameCounter : 0});
     }
 
@@ -122,7 +126,10 @@ public:
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i) {
             ++frame;
-            backend.RunFrames(1);
+            if (drawing)
+                drawing->RunFrames(1);
+            else
+                backend.RunFrames(1);
         }
     }
     void RunSeconds(double seconds) { RunFrames(static_cast<int>(seconds * 60.0 + 0.5)); }
@@ -148,6 +155,8 @@ public:
     TempFolder folder;
     engine::App app;
     engine::HeadlessBackend backend{app};
+    // When set, frames are drawn with real GL by this backend of the same app instead.
+    engine::OffscreenBackend* drawing = nullptr;
     EventLog* events = nullptr;
     int frame = 0;
 };

@@ -4,6 +4,7 @@
 #include "game/gameplay/CollectableData.h"
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
+#include "game/gameplay/LevelTypes.h"
 #include "game/gameplay/ScaleController.h"
 #include "game/gameplay/demo/ItemDropper.h"
 
@@ -15,6 +16,7 @@ void RegisterTypes() {
     engine::RegisterType<Cubbie>();
     engine::RegisterType<ScaleController>();
     engine::RegisterType<ItemDropper>();
+    RegisterLevelTypes();
 }
 
 } // namespace

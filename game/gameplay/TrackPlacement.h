@@ -1,0 +1,26 @@
+#pragma once
+// TrackPlacement: puts its object on the level's track when it wakes: `distance` along the track
+// from its start (a negative distance counts back from its end), `offset` to the right of its middle and `height` above it, turned to face along
+// the track and then by `yaw` degrees. Level files place their objects by where they stand on the
+// track, so a generated track can change shape without moving them off the road.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/path/PathComponent.h"
+
+class TrackPlacement : public engine::Component {
+    ENGINE_OBJECT(TrackPlacement, engine::Component, "TrackPlacement")
+public:
+    static void Bind(engine::TypeBuilder<TrackPlacement>& type);
+
+    // The track; the first one loaded when unset.
+    engine::Ref<engine::PathComponent> track;
+    float distance = 0.0f;
+    float offset = 0.0f;
+    float height = 0.0f;
+    float yaw = 0.0f;
+
+    void Awake() override;
+    // Places the object now, on `track` or the first track loaded.
+    void Place();
+};

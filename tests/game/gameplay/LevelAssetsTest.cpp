@@ -1,0 +1,73 @@
+// The level layer's shipped data, and objects placed by where they stand on a track.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/path/PathComponent.h"
+#include "engine/runtime/App.h"
+#include "engine/scene/Resources.h"
+#include "game/gameplay/ColorPalette.h"
+#include "game/gameplay/LevelTypes.h"
+#include "game/gameplay/TrackPlacement.h"
+
+using engine::Vector3;
+
+namespace {
+
+const std::vector<std::string> kPalettes = {"Lagoon", "Meadow", "Sunset", "Dusk", "Mint"};
+
+TEST(LevelAssets, EveryPaletteLoadsWithSkiesToCycleAndTheirFirstLooksDiffer) {
+    engine::App app;
+    RegisterLevelTypes();
+    std::set<std::vector<float>> firsts;
+    for (const std::string& name : kPalettes) {
+        auto* palette = engine::Resources::Load<ColorPalette>("data/palettes/" + name + ".asset");
+        ASSERT_NE(palette, nullptr) << name;
+        ASSERT_GE(palette->colors.size(), 2u) << name << ": a sky that cycles needs two entries";
+        const ColorBP& first = palette->colors.front();
+        firsts.insert({first.TopColor.r, first.TopColor.g, first.TopColor.b, first.groundColor.r, first.groundColor.g,
+                       first.groundColor.b});
+        for (const ColorBP& entry : palette->colors) EXPECT_NE(entry.TopColor, entry.BottomColor) << name;
+    }
+    EXPECT_EQ(firsts.size(), kPalettes.size()) << "each palette has a look of its own";
+}
+
+TEST(LevelAssets, ATrackPlacementStandsOnTheTrackByDistanceOffsetAndHeight) {
+    engine::App app;
+    engine::SceneObject* trackObject = engine::SceneObject::Create("Track");
+    auto* track = trackObject->AddComponent<engine::PathComponent>();
+    // Ten units straight along +x: the right of the track is -z.
+    track->SetBezierPath(engine::BezierPath({Vector3(0, 0, 0), Vector3(10, 0, 0)}));
+
+    struct Case {
+        float distance, offset, height, yaw;
+        Vector3 position;
+        Vector3 forward;
+    };
+    const Case cases[] = {
+        {4, 0, 0, 0, {4, 0, 0}, {1, 0, 0}},
+        {4, 2, 1, 0, {4, 1, -2}, {1, 0, 0}},
+        {-3, -1, 0, 90, {7, 0, 1}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        engine::SceneObject* object = engine::SceneObject::Create("Placed");
+        object->SetActive(false);
+        auto* placement = object->AddComponent<TrackPlacement>();
+        placement->distance = c.distance;
+        placement->offset = c.offset;
+        placement->height = c.height;
+        placement->yaw = c.yaw;
+        object->SetActive(true);
+        const Vector3 at = object->GetTransform().GetPosition();
+        const Vector3 forward = object->GetTransform().Forward();
+        EXPECT_NEAR((at - c.position).Magnitude(), 0.0f, 1e-3f) << "distance " << c.distance << ": " << at;
+        EXPECT_NEAR((forward - c.forward).Magnitude(), 0.0f, 1e-3f) << "distance " << c.distance << ": " << forward;
+    }
+}
+
+} // namespace

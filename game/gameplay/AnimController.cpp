@@ -1,11 +1,9 @@
 #include "game/gameplay/AnimController.h"
 
-#include "quorvel/core/events/EventManager.h"
-#include "quorvel/core/registry/MainManager.h"
+#include "game/gameplay/LevelBus.h"
 
 using Quorvel::Managers::Events::EventArgs;
 using Quorvel::Managers::Events::EventHandler;
-
 
 namespace {
 constexpr float kFailDelay = 0.7f;
@@ -17,11 +15,10 @@ void AnimController::Bind(engine::TypeBuilder<AnimController>& type) {
 
 void AnimController::OnSceneLoadComplete() {
     Anim = GetComponent<engine::Animator>();
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
-    if (!bus) throw engine::MissingReference("AnimController \"" + GetName() + "\": the registry has no event bus");
-    bus->Register(EventTypes::LevelStart, EventHandler(*this, &AnimController::StartPlay), true);
-    bus->Register(EventTypes::LevelFail, EventHandler(*this, &AnimController::Fail), true);
-    bus->Register(EventTypes::LevelSuccess, EventHandler(*this, &AnimController::Stop), true);
+    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
+    bus.Register(EventTypes::LevelStart, EventHandler(*this, &AnimController::StartPlay), true);
+    bus.Register(EventTypes::LevelFail, EventHandler(*this, &AnimController::Fail), true);
+    bus.Register(EventTypes::LevelSuccess, EventHandler(*this, &AnimController::Stop), true);
 }
 
 engine::Animator& AnimController::Animator() const {

@@ -1,16 +1,14 @@
 #include "game/gameplay/FinishCelebration.h"
 
-#include "quorvel/core/events/EventManager.h"
-#include "quorvel/core/registry/MainManager.h"
+#include "game/gameplay/LevelBus.h"
 
 void FinishCelebration::Bind(engine::TypeBuilder<FinishCelebration>& type) {
     type.Field("confetti", &FinishCelebration::confetti);
 }
 
 void FinishCelebration::OnSceneLoadComplete() {
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
-    if (!bus) throw engine::MissingReference("FinishCelebration \"" + GetName() + "\": the registry has no event bus");
-    bus->Register(EventTypes::LevelSuccess,
+    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
+    bus.Register(EventTypes::LevelSuccess,
                   Quorvel::Managers::Events::EventHandler(*this, &FinishCelebration::Celebrate), true);
 }
 

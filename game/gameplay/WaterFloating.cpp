@@ -1,19 +1,16 @@
 #include "game/gameplay/WaterFloating.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "quorvel/core/registry/MainManager.h"
+#include "game/gameplay/LevelBus.h"
 
-using Quorvel::Managers::MainManager;
 using Quorvel::Managers::Events::EventHandler;
-
 
 void WaterFloating::Bind(engine::TypeBuilder<WaterFloating>& type) { type.Field("passed", &WaterFloating::passed); }
 
 void WaterFloating::Start() {
-    Quorvel::Managers::Events::EventManager* bus = MainManager::Instance()->EventManager();
-    if (!bus) throw engine::MissingReference("WaterFloating \"" + GetName() + "\": the registry has no event bus");
-    bus->Register(EventTypes::PassedScore, EventHandler(*this, &WaterFloating::Passed), false);
-    bus_ = bus;
+    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
+    bus.Register(EventTypes::PassedScore, EventHandler(*this, &WaterFloating::Passed), false);
+    bus_ = &bus;
 }
 
 void WaterFloating::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/IrisCover.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -29,6 +30,7 @@ void RegisterUiTypes() {
     RegisterType<Button>();
     RegisterType<Toggle>();
     RegisterType<Slider>();
+    RegisterType<OnScreenJoystick>();
 }
 
 } // namespace engine::ui

@@ -110,6 +110,8 @@ public:
     ~HandlerList() { Release(block_); }
 
     bool Empty() const { return !block_ || block_->handlers.empty(); }
+    // How many handlers the list holds, those of destroyed receivers included.
+    std::size_t Size() const { return block_ ? block_->handlers.size() : 0; }
 
     // Appends the handler; the same handler may be in the list more than once.
     void Add(Handler<TArgs> handler) { Own().handlers.push_back(std::move(handler)); }

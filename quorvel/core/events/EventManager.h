@@ -46,6 +46,8 @@ public:
     // Removes the last occurrence of the handler from the kind's list, and with it the first level-end
     // record of that kind and handler, if any. A handler that is not registered changes nothing.
     void Unregister(EventTypes eventType, const EventHandler& callback);
+    // How many handlers the kind's list holds: what a component that leaves the bus takes with it.
+    std::size_t HandlerCount(EventTypes eventType) { return Entry(eventType).Size(); }
     // Calls the kind's handlers in order with `eventArgs`, which may be none.
     void InvokeEvent(EventTypes eventType, EventArgs* eventArgs = nullptr);
     // Drops every registration flagged for the level end, on both channels. A handler itself: the bus

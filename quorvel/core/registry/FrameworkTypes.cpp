@@ -20,6 +20,8 @@
 #include "quorvel/services/pool/PoolElement.h"
 #include "quorvel/services/pool/PoolingData.h"
 #include "quorvel/services/pool/PoolingManager.h"
+#include "quorvel/input/InputTypes.h"
+#include "quorvel/movement/MovementTypes.h"
 #include "quorvel/pathgen/PathGenTypes.h"
 #include "quorvel/ui/MenuTypes.h"
 #include "quorvel/util/Triangulator.h"
@@ -52,6 +54,8 @@ void RegisterFrameworkTypes() {
     engine::RegisterType<SettingsManager>();
     engine::RegisterType<AudioManager>();
     engine::RegisterType<Audio::AudioLibrary>();
+    engine::RegisterModule(&RegisterInputTypes);
+    engine::RegisterModule(&RegisterMovementTypes);
 }
 
 } // namespace Quorvel

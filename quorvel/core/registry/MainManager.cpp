@@ -10,6 +10,8 @@
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/GameManager.h"
 #include "quorvel/core/settings/SettingsManager.h"
+#include "quorvel/input/InputManager.h"
+#include "quorvel/movement/PathFollowerMove.h"
 #include "quorvel/services/analytics/SDKManager.h"
 #include "quorvel/services/assets/AssetManager.h"
 #include "quorvel/services/audio/AudioManager.h"
@@ -39,6 +41,7 @@ std::int32_t CurrencyAmount(std::int32_t currencyId) {
 void MainManager::Bind(engine::TypeBuilder<MainManager>& type) {
     type.Field("editorGameSettings", &MainManager::editorGameSettings)
         .Field("gameManager", &MainManager::gameManager)
+        .Field("inputManager", &MainManager::inputManager)
         .Field("currencyManager", &MainManager::currencyManager)
         .Field("assetManager", &MainManager::assetManager)
         .Field("shopManager", &MainManager::shopManager)
@@ -80,6 +83,7 @@ void MainManager::Initialize() {
     Required(poolingManager, "poolingManager").Initialize(bus);
     Required(audioManager, "audioManager").Initialize(bus, settings);
     Required(gameManager, "gameManager").Initialize(bus);
+    Required(inputManager, "inputManager").Initialize();
 
     engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
 }

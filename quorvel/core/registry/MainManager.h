@@ -6,7 +6,7 @@
 //
 // Initialize sets the services up in a fixed order, which is also the order in which their handlers
 // react to each event: asset catalogue, a new event bus, the menu manager found in the scenes,
-// currency, settings, menus, analytics, pools, audio, level flow; then
+// currency, settings, menus, analytics, pools, audio, level flow, input; then
 // "LevelLoaderScene" is loaded beside the manager scene, and that loads the first level. A reference
 // that is not set stops the sequence at the step that needs it, with engine::MissingReference naming
 // the field; the steps after it do not run.
@@ -22,6 +22,8 @@
 #include "quorvel/core/registry/RegistryMembers.h"
 #include "quorvel/core/registry/SceneSingleton.h"
 
+class PathFollowerMove;
+
 namespace Quorvel::Managers {
 
 class AssetManager;
@@ -29,6 +31,7 @@ class AudioManager;
 class CurrencyDropManager;
 class CurrencyManager;
 class GameManager;
+class InputManager;
 class MenuManager;
 class PoolingManager;
 class SDKManager;
@@ -78,11 +81,15 @@ public:
     engine::Ref<engine::SceneObject> LastLoadedSceneTemplate() const { return lastLoadedSceneTemplate; }
     void SetLastLoadedSceneTemplate(engine::SceneObject* object) { lastLoadedSceneTemplate = object; }
 
+    // The player's movement, which stores itself here before its first frame; none without a player.
+    engine::Ref<::PathFollowerMove> Player;
+
 private:
     engine::Routine UnloadSceneRoutine(std::string sceneName);
 
     engine::Ref<::EditorGameSettings> editorGameSettings;
     engine::Ref<Managers::GameManager> gameManager;
+    engine::Ref<Managers::InputManager> inputManager;
     engine::Ref<Managers::CurrencyManager> currencyManager;
     engine::Ref<Managers::AssetManager> assetManager;
     engine::Ref<::ShopManager> shopManager;

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Quorvel {
+
+// Registers the input sources, movement components, path following, the player controller and the
+// camera followers.
+void RegisterMovementTypes();
+
+} // namespace Quorvel

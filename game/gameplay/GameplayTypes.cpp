@@ -5,6 +5,7 @@
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
 #include "game/gameplay/LevelTypes.h"
+#include "game/gameplay/PanPunch.h"
 #include "game/gameplay/ScaleController.h"
 #include "game/gameplay/demo/ItemDropper.h"
 
@@ -14,6 +15,7 @@ void RegisterTypes() {
     engine::RegisterType<CollectableData>();
     engine::RegisterType<CollectableItem>();
     engine::RegisterType<Cubbie>();
+    engine::RegisterType<PanPunch>();
     engine::RegisterType<ScaleController>();
     engine::RegisterType<ItemDropper>();
     RegisterLevelTypes();

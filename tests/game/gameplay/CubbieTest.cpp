@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,22 @@ TEST_F(ScaleTest, WhatCannotBeWeighedIsLeftAloneWithAWarningNamingIt) {
             EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Cubbie 'Pan0'"));
         }
     }
+}
+
+TEST_F(ScaleTest, ACatchPunchesThePansLookWhichComesBackToRestAndWhatIsNotWeighedDoesNot) {
+    const engine::Transform& look = *Pan(0).GetComponent<PanPunch>()->target;
+    CollectableItem& item = Item("Medium");
+    item.GetSceneObject().SetTag("Untagged");
+    Enter(Pan(0), item);
+    game.RunFrames(3);
+    EXPECT_EQ(look.GetLocalScale(), Vector3::one);
+    Leave(Pan(0), item);
+    item.GetSceneObject().SetTag("Throwable");
+    Enter(Pan(0), item);
+    game.RunFrames(3);
+    EXPECT_GT(std::fabs(look.GetLocalScale().y - 1.0f), 0.05f) << "no punch";
+    game.RunSeconds(0.5);
+    EXPECT_EQ(look.GetLocalScale(), Vector3::one);
 }
 
 TEST_F(ScaleTest, GetItemTakesTheLastItemStillRidingInThePanElseTheFirst) {

@@ -15,6 +15,7 @@
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
 #include "game/gameplay/GameplayTypes.h"
+#include "game/gameplay/PanPunch.h"
 #include "game/gameplay/ScaleController.h"
 #include "support/GameHarness.h"
 
@@ -51,8 +52,15 @@ protected:
     }
 
     Cubbie& Pan(int index) const { return *scale->Cubbies.at(static_cast<std::size_t>(index)); }
-    static void Enter(Cubbie& pan, CollectableItem& item) { pan.OnTriggerEnter(*item.GetComponent<engine::Collider>()); }
-    static void Leave(Cubbie& pan, CollectableItem& item) { pan.OnTriggerExit(*item.GetComponent<engine::Collider>()); }
+    // Every component of the pan's object hears it, in order, as from the physics world.
+    static void Enter(Cubbie& pan, CollectableItem& item) {
+        for (const auto& component : pan.GetSceneObject().Components())
+            component->OnTriggerEnter(*item.GetComponent<engine::Collider>());
+    }
+    static void Leave(Cubbie& pan, CollectableItem& item) {
+        for (const auto& component : pan.GetSceneObject().Components())
+            component->OnTriggerExit(*item.GetComponent<engine::Collider>());
+    }
     static bool Frozen(const CollectableItem& item) { return item.GetComponent<engine::Rigidbody>()->IsKinematic(); }
 
     int Fails() const { return game.events->Count("LevelFail"); }

@@ -90,8 +90,11 @@ TEST_F(ScaleTest, ItemsDroppedOnTheScaleWeighOnlyWhereTheyLand) {
     EXPECT_NEAR(scale->currentfloat, (landed[1] - landed[0]) * scale->percentage, 1e-3f);
     EXPECT_EQ(items[4]->GetTransform().GetParent(), nullptr);
     EXPECT_LT(items[4]->GetTransform().GetPosition().y, 0.5f) << "the item beside the scale fell to the ground";
-    for (const CollectableItem* item : items)
-        if (!item->GetTransform().GetParent()) EXPECT_FALSE(Frozen(*item)) << item->GetName() << " hangs in the air";
+    for (const CollectableItem* item : items) {
+        if (!item->GetTransform().GetParent()) {
+            EXPECT_FALSE(Frozen(*item)) << item->GetName() << " hangs in the air";
+        }
+    }
     EXPECT_EQ(Fails(), 0);
 }
 

@@ -7,26 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/ScaleController.h"
+#include "game/gameplay/demo/DemoBus.h"
 #include "game/gameplay/demo/ItemDropper.h"
-#include "quorvel/core/registry/FrameworkTypes.h"
-#include "quorvel/services/analytics/AnalyticsSdk.h"
 
 namespace {
 
@@ -34,36 +26,15 @@ constexpr int kItems = 100;
 constexpr double kGameSeconds = 60.0;
 constexpr double kFrame = 1.0 / 60.0;
 
-// The game's stores in a folder of the benchmark's own, so that a run leaves the player's progress alone.
-class Stores {
-public:
-    Stores() : folder_(std::filesystem::temp_directory_path() / ("scale_bench-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(folder_);
-        engine::Prefs::UseFolder(folder_);
-        Quorvel::Sdk::AnalyticsSdk::UseFolder(folder_);
-    }
-    ~Stores() {
-        engine::Prefs::Close();
-        Quorvel::Sdk::AnalyticsSdk::UseFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
-
 void ScaleDemo(benchmark::State& state, bool weighing) {
     engine::Log::SetConsoleEnabled(false);
-    Stores stores;
     int itemsInPans = 0;
     for (auto _ : state) {
         engine::App app;
-        Quorvel::RegisterFrameworkTypes();
         RegisterGameplayTypes();
+        DemoBus bus;
         engine::HeadlessBackend backend(app, kFrame);
-        engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Additive);
-        engine::SceneManager::LoadScene("ScaleDemo", engine::LoadSceneMode::Additive);
+        engine::SceneManager::LoadScene("ScaleDemo", engine::LoadSceneMode::Single);
         backend.RunFrames(2);
         ItemDropper* dropper = engine::World::Current().FindObjectOfType<ItemDropper>();
         if (!dropper) {

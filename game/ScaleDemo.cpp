@@ -1,6 +1,6 @@
 // The scale demo: the balance scale on a runner standing on the road, with items of every kind
-// dropped into its pans, so that the tilt, the fail and the falling parts can be watched. The game's
-// framework starts beneath it as it does in the game, so the scale fails the level on the real bus.
+// dropped into its pans, so that the tilt, the fail and the falling parts can be watched. The scale
+// raises its fail on a bus of the demo's own, with no level flow or menus around it.
 // `scale_demo --help` lists the flags; the exit status is non-zero when the run logged an error.
 
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameplayTypes.h"
-#include "quorvel/core/registry/FrameworkTypes.h"
+#include "game/gameplay/demo/DemoBus.h"
 
 namespace {
 
@@ -89,10 +89,9 @@ int main(int argc, char** argv) {
     });
     engine::App app;
     try {
-        Quorvel::RegisterFrameworkTypes();
         RegisterGameplayTypes();
-        engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Additive);
-        engine::SceneManager::LoadScene("ScaleDemo", engine::LoadSceneMode::Additive);
+        DemoBus bus;
+        engine::SceneManager::LoadScene("ScaleDemo", engine::LoadSceneMode::Single);
         Run(app, options);
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());

@@ -11,7 +11,6 @@
 #include "game/gameplay/Cubbie.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/core/events/EventRunner.h"
-#include "quorvel/core/registry/MainManager.h"
 
 namespace {
 
@@ -45,8 +44,8 @@ void ScaleController::CheckPercentage() {
 }
 
 void ScaleController::OnSceneLoadComplete() {
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
-    if (!bus) throw engine::MissingReference("ScaleController '" + GetName() + "': the registry has no event bus");
+    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
+    if (!bus) throw engine::MissingReference("ScaleController '" + GetName() + "': there is no event bus");
     const std::pair<EventTypes, EventHandler> handlers[] = {
         {EventTypes::PassedScore, EventHandler(*this, &ScaleController::Passed)},
         {EventTypes::LevelSuccess, EventHandler(*this, &ScaleController::Success)},

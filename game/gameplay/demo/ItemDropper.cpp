@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/runtime/Clock.h"
@@ -17,6 +20,10 @@ void ItemDropper::Bind(engine::TypeBuilder<ItemDropper>& type) {
         .Field("spread", &ItemDropper::spread)
         .Field("lighterPanChance", &ItemDropper::lighterPanChance)
         .Field("restartDelay", &ItemDropper::restartDelay);
+}
+
+void ItemDropper::Start() {
+    if (ScaleController* target = scale.Get()) target->OnSceneLoadComplete();
 }
 
 void ItemDropper::Update() {
@@ -63,6 +70,8 @@ void ItemDropper::Restart(ScaleController& fallen) {
     for (const engine::Ref<engine::SceneObject>& item : dropped_)
         if (item) engine::Object::Destroy(item.Get());
     engine::Object::Destroy(&fallen.GetSceneObject());
+    engine::Log::Info(fmt::format("ItemDropper: the scale tipped after {} items; a fresh scale takes its place",
+                                  dropped_.size()));
     dropped_.clear();
     sinceFail_ = 0.0f;
     nextDrop_ = interval;

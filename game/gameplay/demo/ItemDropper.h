@@ -3,7 +3,8 @@
 // kind taken in turn from `items` fall from `height` above one of the scale's pans, more often the
 // lighter one, so that the scale sways for a while before it tips. Once the scale has tipped over,
 // the dropper waits `restartDelay` seconds, clears away what fell and puts a fresh scale from
-// `scaleTemplate` in the old one's place, where the demo goes on.
+// `scaleTemplate` in the old one's place, where the demo goes on. The scale needs an event bus: the
+// game's, or a DemoBus.
 
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // The items dropped since the present scale came.
     int Dropped() const { return static_cast<int>(dropped_.size()); }
 
+    // Tells the scale that its level is there, as the level flow does in the game.
+    void Start() override;
     void Update() override;
 
 private:

@@ -13,7 +13,7 @@ EventRunner::Links& Connected() {
 }
 
 EventManager& Bus() {
-    EventManager* bus = Connected().eventManager ? Connected().eventManager() : nullptr;
+    EventManager* bus = EventRunner::CurrentBus();
     if (!bus) throw engine::MissingReference("EventRunner: the registry has no event bus");
     return *bus;
 }
@@ -21,6 +21,8 @@ EventManager& Bus() {
 } // namespace
 
 void EventRunner::Connect(const Links& links) { Connected() = links; }
+
+EventManager* EventRunner::CurrentBus() { return Connected().eventManager ? Connected().eventManager() : nullptr; }
 
 void EventRunner::LevelStart() {
     IntArgs args(engine::Prefs::GetInt("Level", 0));

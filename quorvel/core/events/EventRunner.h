@@ -21,6 +21,9 @@ public:
         std::int32_t (*currencyAmount)(std::int32_t currencyId) = nullptr;
     };
     static void Connect(const Links& links);
+    // The bus the shortcuts raise on, for components that register on it: the registry's current
+    // bus, or none before Connect and while the registry has none.
+    static EventManager* CurrentBus();
 
     EventRunner() = delete;
 

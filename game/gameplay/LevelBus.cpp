@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "quorvel/core/registry/MainManager.h"
+#include "quorvel/core/events/EventRunner.h"
 
 Quorvel::Managers::Events::EventManager& LevelBus(const engine::Component& who) {
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::MainManager::Instance()->EventManager();
+    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
     if (!bus)
         throw engine::MissingReference(
             fmt::format("{} \"{}\": the registry has no event bus", who.GetType().Name(), who.GetName()));

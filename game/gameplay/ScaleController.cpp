@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "game/gameplay/Cubbie.h"
+#include "game/gameplay/LevelBus.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/core/events/EventRunner.h"
 
@@ -44,8 +45,7 @@ void ScaleController::CheckPercentage() {
 }
 
 void ScaleController::OnSceneLoadComplete() {
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
-    if (!bus) throw engine::MissingReference("ScaleController '" + GetName() + "': there is no event bus");
+    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
     const std::pair<EventTypes, EventHandler> handlers[] = {
         {EventTypes::PassedScore, EventHandler(*this, &ScaleController::Passed)},
         {EventTypes::LevelSuccess, EventHandler(*this, &ScaleController::Success)},
@@ -54,8 +54,8 @@ void ScaleController::OnSceneLoadComplete() {
     // A scale that outlives its level (in a scene that stays loaded) is told again by the next level;
     // it listens once all the same.
     for (const auto& [type, handler] : handlers) {
-        bus->Unregister(type, handler);
-        bus->Register(type, handler, true);
+        bus.Unregister(type, handler);
+        bus.Register(type, handler, true);
     }
 }
 

@@ -26,13 +26,16 @@ using engine::Vector3;
 
 class ScaleTest : public testing::Test {
 protected:
+    // Where the scale stands: away from the level's own runner, who carries a scale of its own.
+    static constexpr Vector3 kSite{-40.0f, 0.0f, 0.0f};
+
     ScaleTest() { RegisterGameplayTypes(); }
 
     void SetUp() override {
         game.Boot();
         // The level's components are told before the scale comes, so it joins the bus once, here.
         ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
-        scale = Clone("templates/scale/Scale.template", {0, 1.5f, 0})->GetComponent<ScaleController>();
+        scale = Clone("templates/scale/Scale.template", kSite + Vector3(0, 1.5f, 0))->GetComponent<ScaleController>();
         scale->OnSceneLoadComplete();
         game.RunFrames(1);
         game.events->Clear();

@@ -52,7 +52,7 @@ TEST(ItemKinds, EachIsAThrowableBodyWithItsMassAndAShapeSizeAndShadeOfItsOwn) {
 TEST_F(ScaleTest, ItemsDroppedOnTheScaleWeighOnlyWhereTheyLand) {
     // Solid ground under the scale, and items let fall from above each pan and beside the scale.
     SceneObject* ground = SceneObject::Create("Ground");
-    ground->GetTransform().SetPosition({0, -0.5f, 0});
+    ground->GetTransform().SetPosition(kSite + Vector3(0, -0.5f, 0));
     ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
     // Each item starts above where its pan is at that moment (-1: beside the scale).
     struct Drop {
@@ -65,7 +65,7 @@ TEST_F(ScaleTest, ItemsDroppedOnTheScaleWeighOnlyWhereTheyLand) {
                           {"Large", -1, {0, 3.0f, 3.0f}}};
     std::vector<CollectableItem*> items;
     for (const Drop& drop : drops) {
-        const Vector3 at = (drop.pan < 0 ? Vector3() : Pan(drop.pan).GetTransform().GetPosition()) + drop.offset;
+        const Vector3 at = (drop.pan < 0 ? kSite : Pan(drop.pan).GetTransform().GetPosition()) + drop.offset;
         items.push_back(Clone("templates/items/" + drop.kind + ".template", at)->GetComponent<CollectableItem>());
         game.RunSeconds(0.3);
     }

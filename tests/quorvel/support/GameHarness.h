@@ -23,6 +23,7 @@
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "prefs/TempFolder.h"
 #include "quorvel/core/events/EventArgs.h"
 #include "quorvel/core/events/EventManager.h"
@@ -95,6 +96,8 @@ public:
         engine::Prefs::UseFolder(folder.Path());
         Quorvel::Sdk::AnalyticsSdk::UseFolder(folder.Path());
         Quorvel::RegisterFrameworkTypes();
+        // The levels are the game's own: their scale, items and level objects are gameplay types.
+        RegisterGameplayTypes();
         engine::RegisterType<EventLog>();
     }
     ~GameHarness() {

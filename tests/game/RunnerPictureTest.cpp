@@ -1,5 +1,6 @@
-// The runner on its track drawn offscreen as the game shows it, a few seconds into the first level
-// with a finger steering: the picture the README shows (runner.png in the test's temporary folder).
+// The runner with its scale on its track, drawn offscreen as the game shows it a few seconds into the
+// first level with a finger steering: the picture the README shows (runner.png in the test's
+// temporary folder).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/runtime/App.h"
 #include "engine/scene/SceneManager.h"
 #include "prefs/TempFolder.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/movement/PathFollowerMove.h"
 #include "quorvel/services/analytics/AnalyticsSdk.h"
@@ -28,8 +30,10 @@ TEST(RunnerPicture, TheRunnerStandsOnItsRoadUnderTheSkyWhileItIsSteered) {
         engine::OffscreenBackend backend(app);
         if (!backend.Open(540, 960)) GTEST_SKIP() << "No offscreen OpenGL ES here: " << backend.Error();
         Quorvel::RegisterFrameworkTypes();
+        RegisterGameplayTypes();
         engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Single);
-        backend.RunFrames(10);
+        // The level loads and the iris opens on it; the first press then starts it.
+        backend.RunFrames(120);
         engine::InputSystem& fingers = engine::InputSystem::Current();
         fingers.FingerDown(1, {270.0f, 300.0f});
         for (int frame = 0; frame < 200; ++frame) {
@@ -42,6 +46,7 @@ TEST(RunnerPicture, TheRunnerStandsOnItsRoadUnderTheSkyWhileItIsSteered) {
         // The runner's body sits where the camera projects it, drawn in its own blue.
         auto* move = engine::World::Current().FindObjectOfType<PathFollowerMove>();
         ASSERT_NE(move, nullptr);
+        EXPECT_GT(move->GetTransform().GetPosition().z, 10.0f) << "the level never started";
         const engine::Camera* camera = engine::World::Current().FindObjectOfType<engine::Camera>();
         ASSERT_NE(camera, nullptr);
         const engine::Vector3 body = camera->WorldToScreenPoint(move->GetTransform().GetPosition());

@@ -43,8 +43,8 @@ protected:
         engine::RenderSystem::Current().ambientLight = engine::Color(0.4f, 0.4f, 0.42f);
         engine::SceneObject* camera = engine::SceneObject::Create("Main Camera", &kept);
         camera->SetTag("MainCamera");
-        camera->GetTransform().SetPosition({0, 7, -9});
-        camera->GetTransform().LookAt({0, 0, 12});
+        camera->GetTransform().SetPosition({0, 3.5f, -6});
+        camera->GetTransform().LookAt({0, 0, 18});
         auto* view = camera->AddComponent<engine::Camera>();
         view->clearFlags = engine::CameraClearFlags::Background;
         engine::Material* sky = engine::Material::Create("Gradient");
@@ -58,35 +58,69 @@ protected:
         engine::World::Current().MoveObjectToScene(*track, kept);
     }
 
-    void Shoot(const std::string& name) {
+    // Writes the frame and returns it.
+    engine::Image Shoot(const std::string& name) {
         screen.Screenshot(testing::TempDir() + name);
+        return screen.ReadPixels();
     }
+    // The pixel of a part of the menu at (`x`, `y`) as shares of its rectangle, the middle by default.
+    static engine::Color32 Pixel(const engine::Image& image, const engine::Component& panel, const std::string& path,
+                                 float x = 0.5f, float y = 0.5f) {
+        engine::Transform* part = panel.GetTransform().Find(path);
+        if (!part) throw std::runtime_error("no '" + path + "' below " + panel.GetName());
+        const engine::Rect r = engine::ui::RectTransform::Of(part->GetSceneObject())->WorldRect();
+        return image.At(static_cast<int>(r.x + r.width * x), static_cast<int>(r.y + r.height * y));
+    }
+    static bool Near(engine::Color32 pixel, const engine::Color& expected) {
+        const engine::Color32 want(expected);
+        return std::abs(pixel.r - want.r) < 24 && std::abs(pixel.g - want.g) < 24 && std::abs(pixel.b - want.b) < 24;
+    }
+    Quorvel::Managers::MenuManager& Menu() { return *game.Registry().MenuManager(); }
 
     testing_support::GameHarness game;
     engine::OffscreenBackend screen{game.app};
 };
 
 TEST_F(MenuLook, TheGamePanelFailWinSettingsAndTheIris) {
-    Shoot("menu-game.png");
+    const engine::Color accent(1.00f, 0.55f, 0.22f), win(0.33f, 0.78f, 0.47f);
+    const auto brightness = [](engine::Color32 c) { return c.r + c.g + c.b; };
+    engine::Image image = Shoot("menu-game.png");
+    const engine::Color32 belowTheCard = image.At(270, 100);
+    auto& gamePanel = *Menu().GamePanel();
+    EXPECT_TRUE(Near(Pixel(image, gamePanel, "SettingsButton", 0.1f, 0.5f), accent));
+    EXPECT_TRUE(Near(Pixel(image, gamePanel, "Currencies/CurrencyUI/Punch/Icon"), engine::Color(1.0f, 0.80f, 0.20f)));
+
     EventRunner::LevelFail();
     game.RunSeconds(2.5);
-    Shoot("menu-fail.png");
+    image = Shoot("menu-fail.png");
+    EXPECT_TRUE(Near(Pixel(image, *Menu().FailPanel(), "Card/Badge"), engine::Color::white)) << "the cross";
+    EXPECT_TRUE(Near(Pixel(image, *Menu().FailPanel(), "Card/Badge", 0.15f, 0.5f), engine::Color(0.91f, 0.33f, 0.33f)));
+    EXPECT_TRUE(Near(Pixel(image, *Menu().FailPanel(), "Card/RetryButton", 0.05f, 0.5f), accent));
+    EXPECT_LT(brightness(image.At(270, 100)), brightness(belowTheCard) * 3 / 4) << "the backdrop dims the level";
+
     EventRunner::LevelRestart();
     game.RunSeconds(1.5);
     EventRunner::LevelStart();
     EventRunner::LevelSuccess();
     game.RunSeconds(2.5);
-    Shoot("menu-win.png");
+    image = Shoot("menu-win.png");
+    EXPECT_TRUE(Near(Pixel(image, *Menu().SuccessPanel(), "Card/Badge", 0.15f, 0.5f), win));
+
     EventRunner::LevelRestart();
     game.RunSeconds(1.5);
-    game.Registry().MenuManager()->SettingsPanel()->Open();
+    Menu().SettingsPanel()->Open();
     game.RunSeconds(1.0);
-    Shoot("menu-settings.png");
-    game.Registry().MenuManager()->SettingsPanel()->Exit();
+    image = Shoot("menu-settings.png");
+    EXPECT_TRUE(Near(Pixel(image, *Menu().SettingsPanel(), "Card/Sound/Switch/Knob", 0.12f, 0.5f), accent))
+        << "a switch that is on";
+    Menu().SettingsPanel()->Exit();
     game.RunSeconds(1.0);
+
     EventRunner::LoadSceneStart(true);
-    game.RunSeconds(0.3);
-    Shoot("menu-iris.png");
+    game.RunSeconds(0.2);
+    image = Shoot("menu-iris.png");
+    EXPECT_LT(brightness(image.At(4, 4)), 40) << "the cover is closing in";
+    EXPECT_GT(brightness(image.At(270, 480)), 100) << "the level still shows through the opening";
 }
 
 } // namespace

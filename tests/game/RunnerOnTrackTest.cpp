@@ -130,4 +130,16 @@ TEST_F(RunnerOnTrack, AReloadedLevelStartsItsNewPlayerAndTheOldControllerIsGone)
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
 }
 
+TEST(RunnerStart, WithNoControllerTypeTheRunnerRunsFromTheLevelsStartWithoutAPress) {
+    engine::LogCapture log;
+    testing_support::GameHarness game;
+    game.Settings().controllerType = ControllerType::None;
+    game.Boot();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+    auto* move = engine::World::Current().FindObjectOfType<PathFollowerMove>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->shouldMove) << "the player's controller was not listening when the level started";
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
 } // namespace

@@ -349,8 +349,8 @@ SettingsPanel& BuildSettingsPanel(SceneObject& root, const Sprites& s) {
     return *panel;
 }
 
-// One view per control scheme, in ControllerType order from Tap: a hand over the road, with an arrow
-// for the schemes that drag and a ring for those that press.
+// One view per control scheme, in ControllerType order from Tap: a hand over the road below the runner,
+// with an arrow for the schemes that drag and a ring for those that press.
 TutorialPanel& BuildTutorialPanel(SceneObject& root, const Sprites& s) {
     auto* panel = Panel<TutorialPanel>("TutorialPanel", root, 0.4f, 0.2f, false);
     SceneObject& object = panel->GetSceneObject();
@@ -365,10 +365,10 @@ TutorialPanel& BuildTutorialPanel(SceneObject& root, const Sprites& s) {
         SceneObject* holder = Stretch(view.name, object);
         holder->SetActive(false);
         if (view.drags)
-            Picture(*Place("Arrow", *holder, {0.5f, 0}, {0, 640}, {560, 200}), s.arrow, Color(1, 1, 1, 0.9f));
+            Picture(*Place("Arrow", *holder, {0.5f, 0}, {0, 430}, {560, 200}), s.arrow, Color(1, 1, 1, 0.9f));
         else
-            Picture(*Place("Ring", *holder, {0.5f, 0}, {0, 640}, {220, 220}), s.ring, Color(1, 1, 1, 0.9f));
-        SceneObject* hand = Place("Hand", *holder, {0.5f, 0}, {0, 470}, {230, 230});
+            Picture(*Place("Ring", *holder, {0.5f, 0}, {0, 430}, {220, 220}), s.ring, Color(1, 1, 1, 0.9f));
+        SceneObject* hand = Place("Hand", *holder, {0.5f, 0}, {0, 260}, {230, 230});
         Picture(*Place("Shadow", *hand, {0.5f, 0.5f}, {8, -10}, {230, 230}), s.hand, Color(0, 0, 0, 0.25f));
         Picture(*Place("Fill", *hand, {0.5f, 0.5f}, {0, 0}, {230, 230}), s.hand, Color::white);
         Animator* animator = holder->AddComponent<Animator>();

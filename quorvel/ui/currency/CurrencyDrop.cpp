@@ -71,6 +71,9 @@ void CurrencyDropManager::FlyCurrency(Vector3 flyPosition, int increasingAmount,
     fly.GetTransform().SetPosition(ScreenPoint(flyPosition));
     if (engine::ui::Image* icon = counter->currencyImage.Get()) image->SetSprite(icon->GetSprite());
     engine::ui::RectTransform& rect = ParentTo(fly, counter->GetTransform());
+    // The icon waits in the pool at the scale of screen pixels; under the counter it takes the canvas's
+    // own, so it is the size it was made for on every screen.
+    rect.SetLocalScale(Vector3::one);
     engine::Transform* target = counter->flyCurrencyTargetTransform.Get();
     if (!target) throw engine::MissingReference("CurrencyUI: flyCurrencyTargetTransform is not set");
     const Vector3 toTarget = target->GetLocalPosition() - rect.GetLocalPosition();

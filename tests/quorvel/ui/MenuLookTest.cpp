@@ -1,5 +1,5 @@
 // The manager scene's menus drawn with real GL over the first level, as the README shows them: the
-// game panel, the settings, fail and win panels and the iris half closed. Each picture is written to
+// game panel, the settings, fail and win panels, the iris half closed and rewards on their way. Each picture is written to
 // the test's temporary folder (menu-*.png) and checked where its parts should show.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include "engine/ui/RectTransform.h"
 #include "quorvel/core/events/EventRunner.h"
+#include "engine/render/Camera.h"
+#include "quorvel/ui/currency/CurrencyDrop.h"
 #include "quorvel/ui/menu/MenuManager.h"
 #include "quorvel/ui/panels/SettingsPanel.h"
 #include "support/GameHarness.h"
@@ -94,6 +96,26 @@ TEST_F(MenuLook, TheGamePanelSettingsFailIrisAndWin) {
     game.RunSeconds(0.8);
     image = Shoot("menu-win.png");
     EXPECT_TRUE(Near(Pixel(image, *Menu().SuccessPanel(), "Card/Badge", 0.15f, 0.5f), win));
+}
+
+TEST_F(MenuLook, RewardsPopOutOfTheRoadAndFlyToTheCounter) {
+    Quorvel::Managers::CurrencyDropManager& drops = *game.Registry().CurrencyDropManager();
+    const engine::Vector3 runner = engine::Camera::Main()->GetTransform().GetPosition() + engine::Vector3(0, -4, 9);
+    for (int i = 0; i < 3; ++i)
+        drops.CurrencyDropElement(static_cast<CurrencyDropElement>(i), runner + engine::Vector3(1.5f * (i - 1), 1, 0), 1.0f,
+                                  5, 0, i != 1, 0.6f, 1.2f, 0.5f);
+    game.RunSeconds(1.35);
+    const engine::Image image = Shoot("menu-rewards.png");
+    // The coins on their way are drawn at the counter's icon size, whatever the screen.
+    int gold = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const engine::Color32 c = image.At(x, y);
+            gold += c.r > 230 && c.g > 180 && c.b < 90;
+        }
+    const engine::Rect icon = engine::ui::RectTransform::Of(
+        Menu().GamePanel()->currencyParent->Find("CurrencyUI/Punch/Icon")->GetSceneObject())->WorldRect();
+    EXPECT_LT(gold, static_cast<int>(icon.width * icon.height * 3.5f)) << "three icons at most, none blown up";
 }
 
 } // namespace

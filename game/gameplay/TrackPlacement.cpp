@@ -1,5 +1,7 @@
 #include "game/gameplay/TrackPlacement.h"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
@@ -7,6 +9,7 @@
 
 void TrackPlacement::Bind(engine::TypeBuilder<TrackPlacement>& type) {
     type.Field("track", &TrackPlacement::track)
+        .Field("segment", &TrackPlacement::segment)
         .Field("distance", &TrackPlacement::distance)
         .Field("offset", &TrackPlacement::offset)
         .Field("height", &TrackPlacement::height)
@@ -17,8 +20,14 @@ void TrackPlacement::Awake() { Place(); }
 
 void TrackPlacement::Place() {
     engine::PathComponent* path = track.Get();
-    if (!path) path = engine::World::Current().FindObjectOfType<engine::PathComponent>();
-    if (!path) throw engine::MissingReference(fmt::format("TrackPlacement on \"{}\": no track is loaded", GetName()));
+    if (!path) {
+        const std::vector<engine::PathComponent*> paths =
+            engine::World::Current().FindObjectsOfType<engine::PathComponent>(true);
+        if (segment < 0 || static_cast<std::size_t>(segment) >= paths.size())
+            throw engine::MissingReference(fmt::format(
+                "TrackPlacement on \"{}\": segment {} of a track of {} is not loaded", GetName(), segment, paths.size()));
+        path = paths[static_cast<std::size_t>(segment)];
+    }
     const engine::VertexPath& vertices = path->GetVertexPath();
     const float along = distance < 0.0f ? vertices.Length() + distance : distance;
     engine::Vector3 forward = vertices.GetDirectionAtDistance(along);

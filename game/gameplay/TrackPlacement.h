@@ -13,14 +13,16 @@ class TrackPlacement : public engine::Component {
 public:
     static void Bind(engine::TypeBuilder<TrackPlacement>& type);
 
-    // The track; the first one loaded when unset.
+    // The track; when unset, path number `segment` of those loaded, in hierarchy order (a
+    // track of several segments has one path per segment).
     engine::Ref<engine::PathComponent> track;
+    int segment = 0;
     float distance = 0.0f;
     float offset = 0.0f;
     float height = 0.0f;
     float yaw = 0.0f;
 
     void Awake() override;
-    // Places the object now, on `track` or the first track loaded.
+    // Places the object now.
     void Place();
 };

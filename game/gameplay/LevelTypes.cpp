@@ -3,6 +3,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/gameplay/AmbientMotion.h"
 #include "game/gameplay/AnimController.h"
+#include "game/gameplay/BoatController.h"
 #include "game/gameplay/ColorController.h"
 #include "game/gameplay/ColorPalette.h"
 #include "game/gameplay/DepthTexture.h"
@@ -21,6 +22,7 @@ void RegisterLevelTypes() {
     engine::RegisterType<ThrowObject>();
     engine::RegisterType<ObjectPuller>();
     engine::RegisterType<WaterFloating>();
+    engine::RegisterType<BoatController>();
     engine::RegisterType<AnimController>();
     engine::RegisterType<ItemHopper>();
     engine::RegisterType<PaletteTheme>();

@@ -14,7 +14,7 @@
 #include "engine/runtime/App.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "game/gameplay/ColorController.h"
-#include "game/gameplay/LevelTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/PaletteTheme.h"
 
 using engine::Color;
@@ -43,7 +43,7 @@ int IndexOf(const ColorBP& entry) { return static_cast<int>(entry.BottomColor.g 
 class ColorControllerTest : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterLevelTypes();
+        RegisterGameplayTypes();
         engine::Random::InitState(7);
         sky = engine::Asset::Create<engine::Material>("Gradient");
         sky->SetName("Sky");

@@ -12,7 +12,7 @@
 #include "engine/runtime/App.h"
 #include "engine/scene/Resources.h"
 #include "game/gameplay/ColorPalette.h"
-#include "game/gameplay/LevelTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/TrackPlacement.h"
 
 using engine::Vector3;
@@ -23,7 +23,7 @@ const std::vector<std::string> kPalettes = {"Lagoon", "Meadow", "Sunset", "Dusk"
 
 TEST(LevelAssets, EveryPaletteLoadsWithSkiesToCycleAndTheirFirstLooksDiffer) {
     engine::App app;
-    RegisterLevelTypes();
+    RegisterGameplayTypes();
     std::set<std::vector<float>> firsts;
     for (const std::string& name : kPalettes) {
         auto* palette = engine::Resources::Load<ColorPalette>("data/palettes/" + name + ".asset");

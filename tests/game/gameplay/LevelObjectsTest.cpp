@@ -15,7 +15,7 @@
 #include "game/gameplay/FinishController.h"
 #include "game/gameplay/ItemHopper.h"
 #include "game/gameplay/ItemForces.h"
-#include "game/gameplay/LevelTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/WaterFloating.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "support/GameHarness.h"
@@ -33,7 +33,7 @@ const Vector3 kSite{500.0f, 0.0f, 0.0f};
 class LevelObjectsTest : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterLevelTypes();
+        RegisterGameplayTypes();
         game.Settings().controllerType = Quorvel::Managers::ControllerType::None;
         game.Boot();
         ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));

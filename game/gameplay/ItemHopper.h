@@ -1,8 +1,9 @@
 #pragma once
 // ItemHopper: a hopper that holds its items still above the track until the runner comes within
 // reach (a "Player" entering its trigger volume), then lets them fall, once. Levels use it to drop
-// items into a lane, or into a thrower's muzzle, at the moment the runner arrives: the runner keeps
-// a steady pace along the track, so the reach sets where the items meet it.
+// items into a lane, or into a thrower's muzzle, at the moment the runner arrives. Released items
+// start off at `carry` units a second along the hopper's forward: at the runner's pace they come
+// down into its pan rather than against the pan's back wall.
 
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
 
     // The bodies held, kinematic until released (authored).
     std::vector<engine::Ref<engine::Rigidbody>> items;
+    // Speed along the hopper's forward that released items start with.
+    float carry = 0.0f;
     // Set once the items have been let go.
     bool released = false;
 

@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/path/PathComponent.h"
+#include "game/gameplay/CollectableItem.h"
+#include "game/gameplay/FinishController.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/movement/PathFollower.h"
 #include "quorvel/movement/PathFollowerMove.h"
@@ -29,7 +31,17 @@ protected:
         game.Boot();
         game.RunUntilRaised("LevelLoaded");
         game.RunFrames(1);
+        ClearTheRoad();
         Find();
+    }
+    // These tests are about the road: the level's items and lines, which would tip the scale or end
+    // the level on the way, are taken away.
+    static void ClearTheRoad() {
+        engine::World& world = engine::World::Current();
+        for (CollectableItem* item : world.FindObjectsOfType<CollectableItem>())
+            engine::Object::DestroyImmediate(&item->GetSceneObject());
+        for (FinishController* line : world.FindObjectsOfType<FinishController>())
+            engine::Object::DestroyImmediate(&line->GetSceneObject());
     }
     void Find() {
         engine::World& world = engine::World::Current();

@@ -179,9 +179,12 @@ TEST_F(LevelObjectsTest, WaterLetsGoOfAnItemUntilTheScoreLineIsPassed) {
 }
 
 TEST_F(LevelObjectsTest, WaterGoneWithItsLevelIsNeverCalledAgain) {
+    const std::size_t before = game.Bus().HandlerCount(EventTypes::PassedScore);
     WaterFloating* old = Volume<WaterFloating>("Old Water", {0, 0, 0});
     game.RunFrames(1);
+    EXPECT_EQ(game.Bus().HandlerCount(EventTypes::PassedScore), before + 1);
     engine::Object::DestroyImmediate(&old->GetSceneObject());
+    EXPECT_EQ(game.Bus().HandlerCount(EventTypes::PassedScore), before) << "the water took its handler with it";
     WaterFloating* fresh = Volume<WaterFloating>("New Water", {0, 0, 4});
     game.RunFrames(1);
     Quorvel::Managers::Events::EventRunner::PassedScore();

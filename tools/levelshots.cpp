@@ -1,0 +1,92 @@
+// levelshots: draws each level offscreen as a player sees it, for review and the README: the level a
+// moment after its first press, and, for the first level, a fail (a finger that never moves lets the
+// scale tip and its parts fall).
+//
+//   levelshots --out docs            # writes docs/level-1.png ... docs/level-3.png and docs/level-fail.png
+//
+// Preferences and analytics go to a fresh folder under the system's temporary one, so nothing of a
+// player's progress is read or changed. Exits non-zero with a message on any error.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "engine/backends/OffscreenBackend.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/runtime/App.h"
+#include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameplayTypes.h"
+#include "quorvel/core/events/EventManager.h"
+#include "quorvel/core/registry/FrameworkTypes.h"
+#include "quorvel/core/registry/MainManager.h"
+#include "quorvel/services/analytics/AnalyticsSdk.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// Plays level `level` (0-based) from a fresh install until `shots` have been taken: a picture
+// `openFrames` after the first press, then, when `failPicture` is set, one 1.5 s after the fail.
+void Shoot(int level, const std::filesystem::path& out, const std::filesystem::path& data, bool failPicture) {
+    engine::App app;
+    engine::OffscreenBackend backend(app);
+    if (!backend.Open(kWidth, kHeight)) throw std::runtime_error("No offscreen GL: " + backend.Error());
+    engine::Prefs::UseFolder(data);
+    Quorvel::Sdk::AnalyticsSdk::UseFolder(data);
+    engine::Prefs::SetInt("Level", level);
+    Quorvel::RegisterFrameworkTypes();
+    RegisterGameplayTypes();
+    engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Single);
+    backend.RunFrames(120);  // the level loads and the iris opens
+    bool failed = false;
+    Quorvel::Managers::MainManager::Instance()->EventManager()->Register(
+        EventTypes::LevelFail,
+        Quorvel::Managers::Events::EventHandler::Static("levelshots", [&failed](auto*) { failed = true; }), false);
+    engine::InputSystem::Current().FingerDown(1, {kWidth / 2.0f, kHeight / 3.0f});
+    backend.RunFrames(100);
+    backend.Screenshot((out / fmt::format("level-{}.png", level + 1)).string());
+    if (failPicture) {
+        if (!backend.RunUntil([&failed] { return failed; }, 60 * 60))
+            throw std::runtime_error(fmt::format("level {} was not lost by a finger that never moves", level + 1));
+        backend.RunFrames(90);
+        backend.Screenshot((out / "level-fail.png").string());
+    }
+    app.Shutdown();
+    engine::Prefs::Close();
+    Quorvel::Sdk::AnalyticsSdk::UseFolder({});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli("Draws each level offscreen, and a fail, as PNG pictures.", "levelshots");
+    std::string out;
+    int levels = 3;
+    cli.add_option("--out", out, "folder to write the pictures into")->required()->check(CLI::ExistingDirectory);
+    cli.add_option("--levels", levels, "how many levels, from the first (default 3)")->check(CLI::Range(1, 100));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "levelshots";
+    try {
+        for (int level = 0; level < levels; ++level) {
+            std::filesystem::remove_all(data);
+            std::filesystem::create_directories(data);
+            Shoot(level, out, data, level == 0);
+        }
+        std::filesystem::remove_all(data);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "levelshots: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -3,6 +3,8 @@
 // the app's frames in real time, honouring its frame-rate target and vertical-sync settings. The
 // mouse and real touch events become the app's touches; the frames per second go to the log every
 // few seconds. The app's sound plays through SDL's audio device, or is silent when there is none.
+// In the browser (WebWindowBackend.cpp) the window is the page's canvas and Run hands the frames to
+// the browser, one per animation frame; it does not return, and what its caller holds stays alive.
 
 #include <memory>
 #include <string>

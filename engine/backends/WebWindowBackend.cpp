@@ -1,0 +1,193 @@
+// The window backend in the browser: the SDL platform on the page's canvas with a WebGL2 context. The
+// page sizes the canvas (portrait, in device pixels) and the frames follow it; Run hands the frames to
+// the browser, one per animation frame, which paces them itself, so the frame-rate target is not
+// waited for here. Sound plays once the page has seen a gesture (web/page.js resumes it).
+
+#include "engine/backends/WindowBackend.h"
+
+#include <emscripten.h>
+
+#include <SDL.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/backends/AudioDevice.h"
+#include "engine/backends/GlAttachment.h"
+#include "engine/backends/SdlAudioDevice.h"
+#include "engine/backends/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/App.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+struct WindowBackend::Device {
+    Device(App& app, const std::string& title, int width, int height)
+        : platform(app, title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI) {}
+
+    VideoSubsystem video;
+    SdlPlatform platform;
+    std::optional<GlAttachment> renderer;
+    double lastMs = 0.0;
+    // Since the last frames-per-second line.
+    int reportFrames = 0;
+    double elapsed = 0.0;
+    double work = 0.0;
+};
+
+namespace {
+
+// What the page's state shows of the window whose frames run.
+struct PageStats {
+    bool running = false;
+    // When the first frame was drawn, in milliseconds on the page's clock (from the start of its loading).
+    double firstFrameAt = -1.0;
+    long long frames = 0;
+    // Every touch that began, moved or ended since the start, and where the last one was.
+    int touchesBegan = 0;
+    int touchesMoved = 0;
+    int touchesEnded = 0;
+    Vector2 lastTouch;
+};
+
+PageStats stats;
+
+} // namespace
+
+WindowBackend::WindowBackend(App& app) : app_(app) {}
+
+WindowBackend::~WindowBackend() = default;
+
+bool WindowBackend::Open(const std::string& title, int width, int height) {
+    if (device_) {
+        error_ = "the window is open already";
+        return false;
+    }
+    auto device = std::make_unique<Device>(app_, title, width, height);
+    stats = PageStats();
+    if (!device->video.Start(nullptr, error_)) return false;
+    // Fingers come as touches and the mouse as a finger of its own, as in the desktop window.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (!device->platform.Start(error_)) return false;
+    device->renderer.emplace(app_, device->platform);
+    device->lastMs = emscripten_get_now();
+    device_ = std::move(device);
+    std::string audioError;
+    if (!app_.Subsystem<AudioDeviceSlot>().Use(std::make_unique<SdlAudioDevice>(), audioError))
+        Log::Warning("No sound: " + audioError);
+    return true;
+}
+
+void WindowBackend::SetClearColor(const Color& color) { app_.Subsystem<RenderSystem>().clearColor = color; }
+
+void WindowBackend::CaptureScreenshot(const std::string& path) { app_.Subsystem<RenderSystem>().CaptureScreenshot(path); }
+
+void WindowBackend::Report(double frameSeconds, double workSeconds) {
+    Device& d = *device_;
+    ++d.reportFrames;
+    d.elapsed += frameSeconds;
+    d.work += workSeconds;
+    if (reportInterval_ <= 0.0 || d.elapsed < reportInterval_) return;
+    Log::Info(fmt::format("{:.1f} frames per second ({:.1f} ms per frame, {:.1f} ms of it working)",
+                          d.reportFrames / d.elapsed, 1000.0 * d.elapsed / d.reportFrames,
+                          1000.0 * d.work / d.reportFrames));
+    d.reportFrames = 0;
+    d.elapsed = 0.0;
+    d.work = 0.0;
+}
+
+bool WindowBackend::RunFrame() {
+    if (!device_) return false;
+    Device& d = *device_;
+    d.platform.NewFrame();
+    if (app_.QuitRequested()) return false;
+    const double start = emscripten_get_now();
+    const double delta = (start - d.lastMs) / 1000.0;
+    d.lastMs = start;
+    app_.Frame(delta);
+    for (const Touch& touch : app_.Subsystem<InputSystem>().Touches()) {
+        if (touch.phase == TouchPhase::Began) ++stats.touchesBegan;
+        if (touch.phase == TouchPhase::Moved) ++stats.touchesMoved;
+        if (touch.phase == TouchPhase::Ended) ++stats.touchesEnded;
+        stats.lastTouch = touch.position;
+    }
+    d.platform.Present();
+    const double end = emscripten_get_now();
+    if (++stats.frames == 1) stats.firstFrameAt = end;
+    Report(delta, (end - start) / 1000.0);
+    return !app_.QuitRequested();
+}
+
+void WindowBackend::Run() {
+    if (!device_) return;
+    stats.running = true;
+    // 0: at the browser's animation frames. True: the caller goes no further, and what it holds on its
+    // stack stays alive for the frames, as the browser now owns the loop for the page's life.
+    emscripten_set_main_loop_arg(
+        [](void* window) {
+            if (static_cast<WindowBackend*>(window)->RunFrame()) return;
+            // A page cannot close itself: what a quit must keep reaches storage and the frames stop.
+            Prefs::Sync();
+            emscripten_cancel_main_loop();
+        },
+        this, 0, true);
+}
+
+} // namespace engine
+
+// The page's window onto the game: web/page.js reads these through ccall.
+extern "C" {
+
+// Frames run, the screen in pixels, the loaded scenes, the touches seen and the first frame's time, as
+// a JSON object; empty until the frames run.
+EMSCRIPTEN_KEEPALIVE const char* web_state() {
+    using namespace engine;
+    nlohmann::json state = nlohmann::json::object();
+    if (stats.running) {
+        state["frames"] = stats.frames;
+        state["firstFrameAt"] = stats.firstFrameAt;
+        state["width"] = App::Current().ScreenWidth();
+        state["height"] = App::Current().ScreenHeight();
+        nlohmann::json scenes = nlohmann::json::array();
+        for (int i = 0; i < SceneManager::SceneCount(); ++i) scenes.push_back(SceneManager::GetSceneAt(i).Name());
+        state["scenes"] = scenes;
+        state["touches"] = {{"began", stats.touchesBegan},
+                            {"moved", stats.touchesMoved},
+                            {"ended", stats.touchesEnded},
+                            {"last", {stats.lastTouch.x, stats.lastTouch.y}}};
+    }
+    static std::string text;
+    text = state.dump();
+    return text.c_str();
+}
+
+// A stored preference as the game reads it, and one stored as the game stores it; a store that fails
+// is logged and reads as `fallback`.
+EMSCRIPTEN_KEEPALIVE int web_pref_int(const char* key, int fallback) {
+    try {
+        return engine::Prefs::GetInt(key, fallback);
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what());
+        return fallback;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_set_pref_int(const char* key, int value) {
+    try {
+        engine::Prefs::SetInt(key, value);
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what());
+    }
+}
+
+} // extern "C"

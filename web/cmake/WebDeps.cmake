@@ -1,0 +1,74 @@
+# What the web build links in place of the system's packages: SDL2 and Bullet from BR_WEB_PREFIX, SQLite
+# from its single file in web/sqlite, stb's image code from web/stb, emscripten's own GLES 3 (WebGL2), and the header-only libraries
+# (fmt, nlohmann-json, stb, CLI11) from the system's include folder through links to each alone, so that
+# no host C library header comes along. The targets keep the names the native build's packages give.
+set(BR_WEB_PREFIX "${CMAKE_BINARY_DIR}/../prefix" CACHE PATH "Prefix holding SDL2 and Bullet built for the web")
+get_filename_component(BR_WEB_PREFIX "${BR_WEB_PREFIX}" ABSOLUTE)
+foreach(built lib/libSDL2.a lib/libBullet.a)
+  if(NOT EXISTS "${BR_WEB_PREFIX}/${built}")
+    message(FATAL_ERROR "No ${built} under BR_WEB_PREFIX (${BR_WEB_PREFIX}): scripts/build-web builds it")
+  endif()
+endforeach()
+
+find_package(SDL2 CONFIG REQUIRED PATHS "${BR_WEB_PREFIX}/lib/cmake/SDL2" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
+# SDL's browser audio calls these JavaScript helpers of emscripten's, which are linked only when asked
+# for; their names begin with '$', which a response file passes through unharmed.
+file(WRITE "${CMAKE_BINARY_DIR}/sdl2-link.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+target_link_options(PkgConfig::SDL2 INTERFACE "@${CMAKE_BINARY_DIR}/sdl2-link.rsp")
+
+add_library(PkgConfig::GLES INTERFACE IMPORTED)
+target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+
+add_library(PkgConfig::BULLET STATIC IMPORTED)
+set_target_properties(PkgConfig::BULLET PROPERTIES IMPORTED_LOCATION "${BR_WEB_PREFIX}/lib/libBullet.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${BR_WEB_PREFIX}/include/bullet")
+
+# One file, built small: the store needs neither threads nor extensions.
+add_library(br_sqlite3 STATIC "${PROJECT_SOURCE_DIR}/web/sqlite/sqlite3.c")
+target_include_directories(br_sqlite3 SYSTEM PUBLIC "${PROJECT_SOURCE_DIR}/web/sqlite")
+target_compile_definitions(br_sqlite3 PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_options(br_sqlite3 PRIVATE -Os -w)
+add_library(PkgConfig::SQLITE3 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SQLITE3 INTERFACE br_sqlite3)
+
+set(BR_HEADER_LINKS "${CMAKE_BINARY_DIR}/header-only")
+foreach(folder fmt nlohmann CLI)
+  file(MAKE_DIRECTORY "${BR_HEADER_LINKS}/all")
+  if(NOT EXISTS "/usr/include/${folder}")
+    message(FATAL_ERROR "No /usr/include/${folder}: scripts/install-deps installs it")
+  endif()
+  file(CREATE_LINK "/usr/include/${folder}" "${BR_HEADER_LINKS}/all/${folder}" SYMBOLIC)
+endforeach()
+include_directories(SYSTEM "${BR_HEADER_LINKS}/all")
+file(CREATE_LINK /usr/include/stb "${BR_HEADER_LINKS}/stb" SYMBOLIC)
+
+add_library(fmt::fmt INTERFACE IMPORTED)
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+# stb's image reader and writer are compiled here, as Debian's libstb holds them natively.
+add_library(br_stb STATIC "${PROJECT_SOURCE_DIR}/web/stb/stb_image.c")
+target_include_directories(br_stb SYSTEM PUBLIC "${BR_HEADER_LINKS}/stb")
+target_compile_options(br_stb PRIVATE -w)
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::STB INTERFACE br_stb)
+
+# The page around the game: the canvas, the persistent storage, the packaged files.
+set(ENGINE_FONT_DIR "/fonts" CACHE PATH "Folder holding the DejaVu Sans TrueType files" FORCE)
+function(br_web_page target)
+  set(fonts "")
+  foreach(face DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
+    list(APPEND fonts "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/${face}.ttf@/fonts/${face}.ttf")
+  endforeach()
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  # Every file under assets/ is packaged, so a change there must link the page again.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
+  target_link_options(${target} PRIVATE
+    "--shell-file=${PROJECT_SOURCE_DIR}/web/shell.html" "--pre-js=${PROJECT_SOURCE_DIR}/web/page.js"
+    -sMINIFY_HTML=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets" ${fonts})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${PROJECT_SOURCE_DIR}/web/shell.html" "${PROJECT_SOURCE_DIR}/web/page.js" ${assets})
+endfunction()

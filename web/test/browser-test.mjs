@@ -1,0 +1,261 @@
+// The web build in a real browser: Debian's Chromium, headless, with software WebGL2 (SwiftShader),
+// driven by puppeteer-core and served from 127.0.0.1. It waits only on states the page exposes
+// (window.game), each with a generous limit and a message naming what did not come.
+//   node browser-test.mjs BUILD_FOLDER NODE_MODULES_FOLDER [SCREENSHOT.png]
+// Prints the build's sizes and the time to the first frame, one line per check and "N passed, N failed";
+// the exit status is non-zero when a check failed. The server and browser it starts are stopped by
+// their own process ids.
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { decodePng } from './png.mjs';
+
+const [buildArg, modulesArg, screenshotArg] = process.argv.slice(2);
+if (!buildArg || !modulesArg) {
+  console.error('usage: node browser-test.mjs BUILD_FOLDER NODE_MODULES_FOLDER [SCREENSHOT.png]');
+  process.exit(2);
+}
+const build = resolve(buildArg);
+const puppeteer = createRequire(join(resolve(modulesArg), 'index.js'))('puppeteer-core');
+const here = dirname(fileURLToPath(import.meta.url));
+
+// A phone held upright: 360 x 640 points at two pixels a point.
+const viewport = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const scale = viewport.deviceScaleFactor;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not on PATH under this name
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps --web installs it; CHROMIUM names another)');
+}
+
+function kill(pid) {
+  if (!pid) return;
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // gone already
+  }
+}
+
+// Starts the static server on a free port; resolves to its process and base address.
+function startServer() {
+  return new Promise((resolvePromise, reject) => {
+    const server = spawn(process.execPath, [join(here, 'serve.mjs'), build, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const timer = setTimeout(() => reject(new Error('the server did not say its address within 30 s')), 30000);
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (match) {
+        clearTimeout(timer);
+        resolvePromise({ server, base: match[1] });
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended at once (exit ${code})`)));
+  });
+}
+
+// Polls `read` in the page until `done(value)` holds; on timeout the error names `what` and the last value.
+async function waitFor(page, what, read, done, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    try {
+      last = await page.evaluate(read);
+      if (done(last)) return last;
+    } catch (error) {
+      last = `(${error.message.split('\n')[0]})`;
+    }
+    if (Date.now() > deadline)
+      throw new Error(`timed out after ${seconds} s waiting for ${what}; last seen: ${JSON.stringify(last)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+const state = () => (window.game ? window.game.state() : { running: false });
+
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok    ${name}`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL  ${name}\n      ${error.message}`);
+  }
+}
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function sizes() {
+  for (const file of ['runner.wasm', 'runner.js', 'runner.data']) {
+    const bytes = readFileSync(join(build, file));
+    const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+    console.log(`size  ${file}: ${kb(bytes.length)} raw, ${kb(gzipSync(bytes, { level: 9 }).length)} gzip -9`);
+  }
+}
+
+// Mean colour of a box of the picture, in 0..255.
+function meanColour(png, x0, y0, x1, y1) {
+  const sum = [0, 0, 0];
+  let n = 0;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x) {
+      const at = (y * png.width + x) * png.channels;
+      for (let c = 0; c < 3; ++c) sum[c] += png.pixels[at + c];
+      ++n;
+    }
+  return sum.map((v) => v / n);
+}
+
+async function run() {
+  sizes();
+  const profile = mkdtempSync(join(tmpdir(), 'br-browser-'));
+  let server = null;
+  let browser = null;
+  try {
+    const started = await startServer();
+    server = started.server;
+    const url = `${started.base}runner.html`;
+    const args = [
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
+      '--no-first-run', '--disable-features=Translate,MediaRouter',
+      // As a phone's browser does: sound only after a gesture.
+      '--autoplay-policy=user-gesture-required',
+    ];
+    // Chromium will not start as root with its sandbox; users are not root, so only then is it off.
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({
+      executablePath: chromiumPath(), headless: true, args, userDataDir: profile,
+      protocolTimeout: 180000, timeout: 120000,
+    });
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+      if (/\berror\b/i.test(message.text()) || message.type() === 'error') problems.push(message.text());
+    });
+    await page.setViewport(viewport);
+
+    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    let shown = null;
+    await check('the game starts in WebGL2 and draws frames', async () => {
+      const first = await waitFor(page, 'the first frame', state, (s) => s.running && s.frames >= 1, 240);
+      const later = await waitFor(page, 'ten more frames', state, (s) => s.frames >= first.frames + 10, 240);
+      console.log(`time  first frame ${Math.round(later.firstFrameAt)} ms after the page began loading`);
+      const gl = await page.evaluate(() => {
+        const context = document.getElementById('canvas').getContext('webgl2');
+        return context ? context.getParameter(context.VERSION) : 'none';
+      });
+      expect(/WebGL 2/.test(gl), `the canvas has no WebGL2 context (${gl})`);
+      expect(later.scenes.includes('ManagerScene'), `ManagerScene is not loaded: ${later.scenes.join(', ')}`);
+    });
+
+    await check('the canvas fills the portrait viewport in device pixels', async () => {
+      const s = await page.evaluate(state);
+      const box = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const rect = canvas.getBoundingClientRect();
+        return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, pixels: [canvas.width, canvas.height] };
+      });
+      expect(box.left === 0 && box.top === 0 && box.width === viewport.width && box.height === viewport.height,
+        `the canvas covers ${JSON.stringify(box)}, not the ${viewport.width} x ${viewport.height} viewport`);
+      expect(box.pixels[0] === viewport.width * scale && box.pixels[1] === viewport.height * scale,
+        `the canvas has ${box.pixels.join(' x ')} pixels, not ${viewport.width * scale} x ${viewport.height * scale}`);
+      expect(s.width === box.pixels[0] && s.height === box.pixels[1],
+        `the game draws at ${s.width} x ${s.height}, the canvas has ${box.pixels.join(' x ')}`);
+    });
+
+    await check('the screenshot shows a drawn scene', async () => {
+      shown = await page.screenshot({ type: 'png' });
+      const png = decodePng(shown);
+      expect(png.width === viewport.width * scale && png.height === viewport.height * scale,
+        `the screenshot is ${png.width} x ${png.height} pixels`);
+      // The page behind the canvas is black: a canvas that drew nothing, or lost its context, shows that.
+      let dark = 0;
+      const colours = new Set();
+      const step = png.channels * 7;
+      for (let i = 0; i < png.pixels.length; i += step) {
+        const [r, g, b] = [png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]];
+        if (r + g + b < 60) ++dark;
+        colours.add((r >> 4) * 256 + (g >> 4) * 16 + (b >> 4));
+      }
+      const samples = Math.ceil(png.pixels.length / step);
+      expect(dark < samples / 4, `${Math.round((100 * dark) / samples)}% of the picture is black`);
+      expect(colours.size > 40, `the picture has only ${colours.size} colours: nothing seems drawn`);
+      const top = meanColour(png, 0, 0, png.width, Math.round(png.height * 0.05));
+      expect(top.some((c) => c > 100), `the top of the picture is dark (rgb ${top.map(Math.round)}): no sky is drawn`);
+      if (screenshotArg) writeFileSync(screenshotArg, shown);
+    });
+
+    await check('a touch drag reaches the game as one finger, in device pixels from the lower left', async () => {
+      const before = await page.evaluate(state);
+      const from = { x: 90, y: 500 };
+      const to = { x: 270, y: 460 };
+      await page.touchscreen.touchStart(from.x, from.y);
+      for (let step = 1; step <= 8; ++step)
+        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * step) / 8, from.y + ((to.y - from.y) * step) / 8);
+      await page.touchscreen.touchEnd();
+      const after = await waitFor(page, 'the touch to end in the game', state,
+        (s) => s.touches.ended > before.touches.ended, 60);
+      expect(after.touches.began === before.touches.began + 1, `${after.touches.began - before.touches.began} touches began, not 1`);
+      expect(after.touches.moved > before.touches.moved, 'the finger never moved in the game');
+      const expected = [to.x * scale, (viewport.height - to.y) * scale];
+      const [x, y] = after.touches.last;
+      expect(Math.abs(x - expected[0]) <= 2 && Math.abs(y - expected[1]) <= 2,
+        `the finger ended at ${x}, ${y} in the game, not at ${expected.join(', ')}`);
+    });
+
+    await check('sound runs after the first gesture', async () => {
+      await waitFor(page, 'the audio context to run', () => window.game.audio(), (a) => a === 'running' || a === 'none', 30);
+    });
+
+    await check('a preference survives a reload of the page', async () => {
+      const value = 1000 + Math.floor(Math.random() * 100000);
+      const saves = (await page.evaluate(() => window.game.storage())).saves;
+      await page.evaluate((v) => window.game.setPref('BrowserTest.Value', v), value);
+      await waitFor(page, 'the preference to reach IndexedDB', () => window.game.storage(),
+        (s) => s.saves > saves && !s.pending, 60);
+      await page.reload({ waitUntil: 'load', timeout: 120000 });
+      await waitFor(page, 'the first frame after the reload', state, (s) => s.running && s.frames >= 1, 240);
+      const read = await page.evaluate(() => window.game.pref('BrowserTest.Value', -1));
+      expect(read === value, `after the reload the preference reads ${read}, not ${value}`);
+      const storage = await page.evaluate(() => window.game.storage());
+      expect(storage.error === '', `the storage reported: ${storage.error}`);
+    });
+
+    await check('the page logged no error', async () => {
+      expect(problems.length === 0, problems.slice(0, 5).join('\n      '));
+    });
+  } finally {
+    const browserPid = browser && browser.process() ? browser.process().pid : 0;
+    if (browser) await Promise.race([browser.close().catch(() => {}), new Promise((r) => setTimeout(r, 10000))]);
+    kill(browserPid);
+    kill(server && server.pid);
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+try {
+  await run();
+} catch (error) {
+  results.push(false);
+  console.log(`FAIL  the browser test could not run: ${error.message}`);
+}
+const passed = results.filter((r) => r).length;
+console.log(`${passed} passed, ${results.length - passed} failed`);
+process.exit(results.length - passed === 0 && passed > 0 ? 0 : 1);

@@ -1,30 +1,29 @@
 // The web build in a real browser: Debian's Chromium, headless, with software WebGL2 (SwiftShader),
-// driven by puppeteer-core and served from 127.0.0.1. It waits only on states the page exposes
-// (window.game), each with a generous limit and a message naming what did not come.
-//   node browser-test.mjs BUILD_FOLDER NODE_MODULES_FOLDER [SCREENSHOT.png]
+// driven over its DevTools protocol (cdp.mjs) and served from 127.0.0.1. It waits only on states the
+// page exposes (window.game), each with a generous limit and a message naming what did not come.
+//   node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png]
 // Prints the build's sizes and the time to the first frame, one line per check and "N passed, N failed";
 // the exit status is non-zero when a check failed. The server and browser it starts are stopped by
 // their own process ids.
 import { spawn, execFileSync } from 'node:child_process';
-import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { Browser } from './cdp.mjs';
 import { decodePng } from './png.mjs';
 
-const [buildArg, modulesArg, screenshotArg] = process.argv.slice(2);
-if (!buildArg || !modulesArg) {
-  console.error('usage: node browser-test.mjs BUILD_FOLDER NODE_MODULES_FOLDER [SCREENSHOT.png]');
+const [buildArg, screenshotArg] = process.argv.slice(2);
+if (!buildArg) {
+  console.error('usage: node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png]');
   process.exit(2);
 }
 const build = resolve(buildArg);
-const puppeteer = createRequire(join(resolve(modulesArg), 'index.js'))('puppeteer-core');
 const here = dirname(fileURLToPath(import.meta.url));
 
 // A phone held upright: 360 x 640 points at two pixels a point.
-const viewport = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const viewport = { width: 360, height: 640, deviceScaleFactor: 2 };
 const scale = viewport.deviceScaleFactor;
 
 function chromiumPath() {
@@ -83,6 +82,8 @@ async function waitFor(page, what, read, done, seconds) {
   }
 }
 
+const between = (from, to, t) => ({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t });
+
 const state = () => (window.game ? window.game.state() : { running: false });
 
 const results = [];
@@ -139,19 +140,13 @@ async function run() {
     ];
     // Chromium will not start as root with its sandbox; users are not root, so only then is it off.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch({
-      executablePath: chromiumPath(), headless: true, args, userDataDir: profile,
-      protocolTimeout: 180000, timeout: 120000,
-    });
+    args.push(`--user-data-dir=${profile}`);
+    browser = await Browser.launch(chromiumPath(), args, 120);
     const page = await browser.newPage();
-    const problems = [];
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    page.on('console', (message) => {
-      if (/\berror\b/i.test(message.text()) || message.type() === 'error') problems.push(message.text());
-    });
+    const problems = page.problems;
     await page.setViewport(viewport);
 
-    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    await page.goto(url);
     let shown = null;
     await check('the game starts in WebGL2 and draws frames', async () => {
       const first = await waitFor(page, 'the first frame', state, (s) => s.running && s.frames >= 1, 240);
@@ -181,7 +176,7 @@ async function run() {
     });
 
     await check('the screenshot shows a drawn scene', async () => {
-      shown = await page.screenshot({ type: 'png' });
+      shown = await page.screenshot();
       const png = decodePng(shown);
       expect(png.width === viewport.width * scale && png.height === viewport.height * scale,
         `the screenshot is ${png.width} x ${png.height} pixels`);
@@ -202,26 +197,50 @@ async function run() {
       if (screenshotArg) writeFileSync(screenshotArg, shown);
     });
 
-    await check('a touch drag reaches the game as one finger, in device pixels from the lower left', async () => {
-      const before = await page.evaluate(state);
-      const from = { x: 90, y: 500 };
-      const to = { x: 270, y: 460 };
-      await page.touchscreen.touchStart(from.x, from.y);
-      for (let step = 1; step <= 8; ++step)
-        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * step) / 8, from.y + ((to.y - from.y) * step) / 8);
-      await page.touchscreen.touchEnd();
-      const after = await waitFor(page, 'the touch to end in the game', state,
-        (s) => s.touches.ended > before.touches.ended, 60);
-      expect(after.touches.began === before.touches.began + 1, `${after.touches.began - before.touches.began} touches began, not 1`);
-      expect(after.touches.moved > before.touches.moved, 'the finger never moved in the game');
-      const expected = [to.x * scale, (viewport.height - to.y) * scale];
-      const [x, y] = after.touches.last;
-      expect(Math.abs(x - expected[0]) <= 2 && Math.abs(y - expected[1]) <= 2,
-        `the finger ended at ${x}, ${y} in the game, not at ${expected.join(', ')}`);
-    });
+    // A drag with a finger, then with the mouse, which the game takes as a finger of its own.
+    const drags = {
+      touch: async (from, to) => {
+        await page.touch('touchStart', from);
+        for (let step = 1; step <= 8; ++step) await page.touch('touchMove', between(from, to, step / 8));
+        await page.touch('touchEnd');
+      },
+      mouse: async (from, to) => {
+        await page.mouse('mouseMoved', from, 0);
+        await page.mouse('mousePressed', from, 1);
+        for (let step = 1; step <= 8; ++step) await page.mouse('mouseMoved', between(from, to, step / 8), 1);
+        await page.mouse('mouseReleased', to, 0);
+      },
+    };
+    for (const [kind, drag] of Object.entries(drags)) {
+      await check(`a ${kind} drag reaches the game as one finger, in device pixels from the lower left`, async () => {
+        const before = await page.evaluate(state);
+        const from = { x: 90, y: 500 };
+        const to = { x: 270, y: 460 };
+        await drag(from, to);
+        const after = await waitFor(page, `the ${kind} drag to end in the game`, state,
+          (s) => s.touches.ended > before.touches.ended, 60);
+        expect(after.touches.began === before.touches.began + 1, `${after.touches.began - before.touches.began} touches began, not 1`);
+        expect(after.touches.moved > before.touches.moved, 'the finger never moved in the game');
+        const expected = [to.x * scale, (viewport.height - to.y) * scale];
+        const [x, y] = after.touches.last;
+        expect(Math.abs(x - expected[0]) <= 2 && Math.abs(y - expected[1]) <= 2,
+          `the finger ended at ${x}, ${y} in the game, not at ${expected.join(', ')}`);
+      });
+    }
 
     await check('sound runs after the first gesture', async () => {
-      await waitFor(page, 'the audio context to run', () => window.game.audio(), (a) => a === 'running' || a === 'none', 30);
+      await waitFor(page, 'the audio context to run', () => window.game.audio(), (a) => a === 'running', 30);
+    });
+
+    await check('the game follows the canvas when the viewport changes size', async () => {
+      const larger = { ...viewport, width: 400, height: 720 };
+      await page.setViewport(larger);
+      const s = await waitFor(page, 'the game to draw at the new size', state,
+        (s) => s.width === larger.width * scale && s.height === larger.height * scale, 60);
+      expect(s.frames > 0, 'no frames');
+      await page.setViewport(viewport);
+      await waitFor(page, 'the game to draw at the first size again', state,
+        (s) => s.width === viewport.width * scale && s.height === viewport.height * scale, 60);
     });
 
     await check('a preference survives a reload of the page', async () => {
@@ -230,7 +249,7 @@ async function run() {
       await page.evaluate((v) => window.game.setPref('BrowserTest.Value', v), value);
       await waitFor(page, 'the preference to reach IndexedDB', () => window.game.storage(),
         (s) => s.saves > saves && !s.pending, 60);
-      await page.reload({ waitUntil: 'load', timeout: 120000 });
+      await page.reload();
       await waitFor(page, 'the first frame after the reload', state, (s) => s.running && s.frames >= 1, 240);
       const read = await page.evaluate(() => window.game.pref('BrowserTest.Value', -1));
       expect(read === value, `after the reload the preference reads ${read}, not ${value}`);
@@ -242,11 +261,12 @@ async function run() {
       expect(problems.length === 0, problems.slice(0, 5).join('\n      '));
     });
   } finally {
-    const browserPid = browser && browser.process() ? browser.process().pid : 0;
-    if (browser) await Promise.race([browser.close().catch(() => {}), new Promise((r) => setTimeout(r, 10000))]);
-    kill(browserPid);
+    if (browser) {
+      await browser.close();
+      kill(browser.pid);
+    }
     kill(server && server.pid);
-    rmSync(profile, { recursive: true, force: true });
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
 }
 

@@ -124,7 +124,8 @@ void Scheduler::Sweep() {
         const RoutineHandle routine = stopped_.back();
         stopped_.pop_back();
         // Out of the table before its frame goes, in case the frame's destructors reach the scheduler.
-        const Routine::Handle coroutine = routines_.Get(routine)->coroutine;
+        // Not const: libc++ 13's coroutine handle has no const destroy.
+        Routine::Handle coroutine = routines_.Get(routine)->coroutine;
         routines_.Remove(routine);
         coroutine.destroy();
     }

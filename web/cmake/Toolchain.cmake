@@ -3,10 +3,10 @@
 # which scripts/build-web fills from Debian's source packages.
 #   cmake -S . -B build-web/game -DCMAKE_TOOLCHAIN_FILE=web/cmake/Toolchain.cmake -DBR_WEB_PREFIX=<prefix>
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+# CMake reads a toolchain file more than once: the flags are set, never appended.
 # C++ exceptions carry the engine's errors to the frame loop's boundary; emscripten turns them off unless asked.
-string(APPEND CMAKE_C_FLAGS_INIT " -fexceptions")
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions")
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions")
 # libc++ 13 has coroutines only as <experimental/coroutine> (engine/runtime/CoroutinePort.h), which clang 14
 # flags as deprecated at every coroutine: the standard header it points to does not exist in this library.
-string(APPEND CMAKE_CXX_FLAGS_INIT " -Wno-deprecated-experimental-coroutine")
+set(CMAKE_C_FLAGS_INIT "-fexceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")

@@ -433,13 +433,12 @@ int GlRenderer::SamplesFor(int requested, GLint output, GLenum& format) {
         if (known.r == bits[0] && known.g == bits[1] && known.b == bits[2] && known.a == bits[3]) format = known.format;
     if (format == 0) return 1;
     chosen_.format = format;
-    GLint counts = 0;
-    glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &counts);
-    if (counts <= 0) return 1;
-    std::vector<GLint> offered(static_cast<std::size_t>(counts));
-    glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, counts, offered.data());
+    // The counts are asked for without GL_NUM_SAMPLE_COUNTS, which WebGL2 does not know: the list is
+    // short, and the entries left at zero are those not offered.
+    GLint offered[16] = {};
+    glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, 16, offered);
     // The list runs from the most samples down: take the fewest that meet the request, else the most.
-    int chosen = offered.front();
+    int chosen = offered[0];
     for (GLint count : offered)
         if (count >= requested) chosen = count;
     chosen_.samples = chosen > 1 ? chosen : 1;

@@ -134,7 +134,7 @@ async function run() {
     const args = [
       '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
-      '--no-first-run', '--disable-features=Translate,MediaRouter',
+      '--no-first-run', '--disable-features=Translate,MediaRouter', '--disable-dev-shm-usage',
       // As a phone's browser does: sound only after a gesture.
       '--autoplay-policy=user-gesture-required',
     ];

@@ -6,6 +6,7 @@
 #include "engine/backends/WindowBackend.h"
 
 #include <emscripten.h>
+#include <emscripten/stack.h>
 
 #include <SDL.h>
 
@@ -131,8 +132,13 @@ bool WindowBackend::RunFrame() {
 void WindowBackend::Run() {
     if (!device_) return;
     stats.running = true;
-    // 0: at the browser's animation frames. True: the caller goes no further, and what it holds on its
-    // stack stays alive for the frames, as the browser now owns the loop for the page's life.
+    // The callers' frames (the app, this window, whatever else they hold) stay in memory, but the
+    // exception that ends main on its way out resets the stack pointer to where main's first
+    // catching call began, so the frames that the page later runs would write over them. Once main
+    // has returned, the stack pointer is moved back below them, for as long as the page lives.
+    EM_ASM({ Promise.resolve().then(function() { stackRestore($0); }); }, emscripten_stack_get_current());
+    // 0: at the browser's animation frames. True: the caller goes no further, as the browser now owns
+    // the loop for the page's life.
     emscripten_set_main_loop_arg(
         [](void* window) {
             if (static_cast<WindowBackend*>(window)->RunFrame()) return;

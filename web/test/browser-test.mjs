@@ -66,10 +66,13 @@ function startServer() {
 }
 
 // Polls `read` in the page until `done(value)` holds; on timeout the error names `what` and the last value.
+// An uncaught error in the page ends the wait at once: the game has stopped, and nothing more will come.
 async function waitFor(page, what, read, done, seconds) {
   const deadline = Date.now() + seconds * 1000;
   let last;
   for (;;) {
+    const crash = page.problems.find((problem) => problem.startsWith('page error:'));
+    if (crash) throw new Error(`the page failed while waiting for ${what}: ${crash}`);
     try {
       last = await page.evaluate(read);
       if (done(last)) return last;
@@ -92,9 +95,11 @@ async function check(name, body) {
     await body();
     results.push(true);
     console.log(`ok    ${name}`);
+    return true;
   } catch (error) {
     results.push(false);
     console.log(`FAIL  ${name}\n      ${error.message}`);
+    return false;
   }
 }
 function expect(condition, message) {
@@ -148,7 +153,7 @@ async function run() {
 
     await page.goto(url);
     let shown = null;
-    await check('the game starts in WebGL2 and draws frames', async () => {
+    const gameStarted = await check('the game starts in WebGL2 and draws frames', async () => {
       const first = await waitFor(page, 'the first frame', state, (s) => s.running && s.frames >= 1, 240);
       const later = await waitFor(page, 'ten more frames', state, (s) => s.frames >= first.frames + 10, 240);
       console.log(`time  first frame ${Math.round(later.firstFrameAt)} ms after the page began loading`);
@@ -159,6 +164,7 @@ async function run() {
       expect(/WebGL 2/.test(gl), `the canvas has no WebGL2 context (${gl})`);
       expect(later.scenes.includes('ManagerScene'), `ManagerScene is not loaded: ${later.scenes.join(', ')}`);
     });
+    if (!gameStarted) throw new Error(`the game did not start, so nothing else was checked; the page said: ${problems.slice(0, 5).join(' | ')}`);
 
     await check('the canvas fills the portrait viewport in device pixels', async () => {
       const s = await page.evaluate(state);

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+void SceneObject::Bind(TypeBuilder<SceneObject>& type) {
+    type.Property("name", &Object::GetName, &Object::SetName)
+        .Property("tag", &SceneObject::GetTag, &SceneObject::SetTag, std::string("Untagged"))
+        .Property("layer", &SceneObject::GetLayer, &SceneObject::SetLayer, 0)
+        .Property("active", &SceneObject::ActiveSelf, &SceneObject::SetActive, true);
+}
+
 namespace {
 
 std::unique_ptr<Transform> MakeTransform(const TypeInfo* type) {

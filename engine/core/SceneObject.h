@@ -62,12 +62,7 @@ public:
     bool IsDestroying() const { return destroyQueued_ || destroying_; }
 
     // Saved, loaded and cloned through these, so a write by name runs the setters.
-    static void Bind(TypeBuilder<SceneObject>& type) {
-        type.Property("name", &Object::GetName, &Object::SetName)
-            .Property("tag", &SceneObject::GetTag, &SceneObject::SetTag, std::string("Untagged"))
-            .Property("layer", &SceneObject::GetLayer, &SceneObject::SetLayer, 0)
-            .Property("active", &SceneObject::ActiveSelf, &SceneObject::SetActive, true);
-    }
+    static void Bind(TypeBuilder<SceneObject>& type);
 
     // Components --------------------------------------------------------------------------
     // Adds a T, first adding the components T requires that the object lacks.

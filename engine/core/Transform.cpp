@@ -9,6 +9,12 @@
 
 namespace engine {
 
+void Transform::Bind(TypeBuilder<Transform>& type) {
+    type.Property("position", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
+        .Property("rotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation)
+        .Property("scale", &Transform::GetLocalScale, &Transform::SetLocalScale);
+}
+
 void Transform::Invalidate() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;

@@ -67,11 +67,7 @@ public:
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up);
 
     // Local placement as files, clones, template overrides and animation tracks write it.
-    static void Bind(TypeBuilder<Transform>& type) {
-        type.Property("position", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
-            .Property("rotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation)
-            .Property("scale", &Transform::GetLocalScale, &Transform::SetLocalScale);
-    }
+    static void Bind(TypeBuilder<Transform>& type);
 
     // Hierarchy -------------------------------------------------------------------------------
     Transform* GetParent() const { return parent_; }

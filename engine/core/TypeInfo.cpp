@@ -15,6 +15,10 @@ std::map<std::string, const TypeInfo*, std::less<>>& Types() {
 
 } // namespace
 
+TypeInfo::TypeInfo(std::string name, const TypeInfo* base) : name_(std::move(name)), base_(base) {}
+
+TypeInfo::~TypeInfo() = default;
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* type = this; type; type = type->base_)
         if (type == &other) return true;

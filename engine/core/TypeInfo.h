@@ -9,6 +9,8 @@
 //         type.Field("speed", &Type::speed).Method("Deactivator", &Type::Deactivator);
 //         type.Property("size", &Type::GetSize, &Type::SetSize);
 //     }
+// A type whose header many files include declares Bind there and defines it in its .cpp: every file
+// that names the type compiles an inline Bind (and each field's accessors) again.
 //
 // Every module registers its types in one function of its own, handed to RegisterModule; the app
 // registers the engine's modules when it starts (engine/Modules.h).
@@ -60,7 +62,12 @@ struct MethodInfo {
 
 class TypeInfo {
 public:
-    TypeInfo(std::string name, const TypeInfo* base) : name_(std::move(name)), base_(base) {}
+    // Out of line, like the destructor: each registered type's info is a static of its own, and every
+    // file that names a type would otherwise compile the members' construction and destruction.
+    TypeInfo(std::string name, const TypeInfo* base);
+    ~TypeInfo();
+    TypeInfo(const TypeInfo&) = delete;
+    TypeInfo& operator=(const TypeInfo&) = delete;
 
     const std::string& Name() const { return name_; }
     const TypeInfo* Base() const { return base_; }

@@ -1,16 +1,14 @@
 #pragma once
 // Shared by the scene tests: a temporary assets folder, and component and asset types with a field
-// of every kind.
+// of every kind. Their registrations and the folder's set-up are in SceneTestSupport.cpp, compiled once
+// rather than in each test file.
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +40,7 @@ public:
     float delay = 1.0f;
     Flavor flavor = Flavor::Plain;
     Ref<Settings> next;
-    static void Bind(TypeBuilder<Settings>& type) {
-        type.Field("delay", &Settings::delay).Field("flavor", &Settings::flavor).Field("next", &Settings::next);
-    }
+    static void Bind(TypeBuilder<Settings>& type);
 };
 
 class OtherSettings : public DataAsset {
@@ -100,64 +96,14 @@ public:
     int hits = 0;
     std::vector<std::string> heard;
 
-    static void Bind(TypeBuilder<Everything>& type) {
-        RegisterEnum<Flavor>({{"Plain", Flavor::Plain}, {"Sweet", Flavor::Sweet}, {"Sour", Flavor::Sour}});
-        type.Field("flag", &Everything::flag)
-            .Field("count", &Everything::count)
-            .Field("big", &Everything::big)
-            .Field("speed", &Everything::speed)
-            .Field("precise", &Everything::precise)
-            .Field("label", &Everything::label)
-            .Field("flavor", &Everything::flavor)
-            .Field("v2", &Everything::v2)
-            .Field("v3", &Everything::v3)
-            .Field("v4", &Everything::v4)
-            .Field("i2", &Everything::i2)
-            .Field("i3", &Everything::i3)
-            .Field("turn", &Everything::turn)
-            .Field("tint", &Everything::tint)
-            .Field("area", &Everything::area)
-            .Field("mask", &Everything::mask)
-            .Field("curve", &Everything::curve)
-            .Field("numbers", &Everything::numbers)
-            .Field("triple", &Everything::triple)
-            .Field("pair", &Everything::pair)
-            .Field("entries", &Everything::entries)
-            .Field("single", &Everything::single)
-            .Field("object", &Everything::object)
-            .Field("other", &Everything::other)
-            .Field("settings", &Everything::settings)
-            .Field("anchor", &Everything::anchor)
-            .Field("onDone", &Everything::onDone)
-            .Field("colors", &Everything::colors)
-            .Field("indices", &Everything::indices)
-            .AfterLoad(&Everything::CheckLoaded)
-            .Method("Hit", &Everything::Hit)
-            .Method("Add", &Everything::Add)
-            .Method("Name", &Everything::Name);
-    }
+    static void Bind(TypeBuilder<Everything>& type);
 };
 
 // A folder of its own for each test's files; the assets root points at it while the test runs.
 class TempAssets : public testing::Test {
 protected:
-    TempAssets() {
-        static std::atomic<int> counter{0};
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("scene-tests-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + info->name());
-        std::filesystem::create_directories(folder_);
-        previous_ = AssetRoot();
-        SetAssetRoot(folder_.string());
-        RegisterType<Everything>();
-        RegisterType<Settings>();
-        RegisterType<OtherSettings>();
-    }
-    ~TempAssets() override {
-        SetAssetRoot(previous_);
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
+    TempAssets();
+    ~TempAssets() override;
 
     void Write(const std::string& path, const std::string& text) { WriteAssetText(path, text); }
     // Writes scene files and puts them in the build list.

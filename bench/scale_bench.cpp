@@ -54,6 +54,7 @@ void ScaleDemo(benchmark::State& state, bool weighing) {
         state.SetIterationTime(seconds);
         state.counters["sim_s_per_wall_s"] = kGameSeconds / seconds;
         state.counters["items"] = dropper->Dropped();
+        state.counters["items_in_play"] = dropper->InPlay();
         itemsInPans = 0;
         if (weighing)
             for (const auto& pan : dropper->scale->Cubbies) itemsInPans += static_cast<int>(pan->Items.size());

@@ -32,6 +32,87 @@ struct TriggerCollector : btCollisionWorld::ContactResultCallback {
     std::vector<ColliderRec*>& found;
 };
 
+// Answers most trigger queries from bounds alone. Inside a box trigger's frame, a shape whose bounds
+// lie wholly inside the box overlaps it, and one whose bounds miss the box cannot touch it; only the
+// rest need the exact test, which for a shape deep inside a box is the costliest one there is.
+struct BoundsFirst : btBroadphaseAabbCallback {
+    BoundsFirst(btCollisionWorld& world, const ColliderRec& trigger, TriggerCollector& collector)
+        : world(world), trigger(*trigger.object), collector(collector),
+          box(trigger.shape->getShapeType() == BOX_SHAPE_PROXYTYPE
+                  ? static_cast<const btBoxShape*>(trigger.shape.get())
+                  : nullptr),
+          toTrigger(this->trigger.getWorldTransform().inverse()) {}
+
+    enum class Bounds { Inside, Outside, Unsure };
+
+    static bool Centred(const btCollisionShape& shape) {
+        switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE:
+        case CYLINDER_SHAPE_PROXYTYPE: return true;
+        default: return false;
+        }
+    }
+
+    Bounds Classify(const btCollisionShape& shape, const btTransform& pose) const {
+        btVector3 min, max;
+        shape.getAabb(toTrigger * pose, min, max);
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        if (min.x() > half.x() || min.y() > half.y() || min.z() > half.z() || max.x() < -half.x() ||
+            max.y() < -half.y() || max.z() < -half.z())
+            return Bounds::Outside;
+        const auto within = [&half](const btVector3& low, const btVector3& high) {
+            return low.x() >= -half.x() && low.y() >= -half.y() && low.z() >= -half.z() && high.x() <= half.x() &&
+                   high.y() <= half.y() && high.z() <= half.z();
+        };
+        if (within(min, max)) return Bounds::Inside;
+        // The origin of these shapes lies inside them, so one whose origin is in the box overlaps it.
+        const btVector3 origin = (toTrigger * pose).getOrigin();
+        return Centred(shape) && within(origin, origin) ? Bounds::Inside : Bounds::Unsure;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &trigger || !collector.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        if (!box) {
+            world.contactPairTest(&trigger, object, collector);
+            return true;
+        }
+        const btCollisionShape& shape = *object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        inside.clear();
+        bool unsure = false;
+        if (shape.isCompound()) {
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes() && !unsure; ++i) {
+                const btCollisionShape& child = *compound.getChildShape(i);
+                const Bounds bounds = Classify(child, pose * compound.getChildTransform(i));
+                if (bounds == Bounds::Unsure) unsure = true;
+                if (bounds == Bounds::Inside) inside.push_back(ColliderOf(&child));
+            }
+        } else {
+            const Bounds bounds = Classify(shape, pose);
+            unsure = bounds == Bounds::Unsure;
+            if (bounds == Bounds::Inside) inside.push_back(ColliderOf(&shape));
+        }
+        if (unsure) {
+            world.contactPairTest(&trigger, object, collector);
+            return true;
+        }
+        for (ColliderRec* rec : inside)
+            if (rec) collector.found.push_back(rec);
+        return true;
+    }
+
+    btCollisionWorld& world;
+    btCollisionObject& trigger;
+    TriggerCollector& collector;
+    const btBoxShape* box;
+    btTransform toTrigger;
+    std::vector<ColliderRec*> inside;
+};
+
 bool Leaving(const ColliderRec& rec) { return rec.collider->GetSceneObject().IsDestroying(); }
 
 // Whether a trigger touching the other collider is a contact to report.
@@ -51,7 +132,10 @@ void PhysicsWorld::Impl::UpdateContacts() {
         if (trigger.role != Role::Trigger || !trigger.inWorld || Leaving(trigger)) continue;
         found.clear();
         TriggerCollector collector(trigger, found);
-        world.contactTest(trigger.object.get(), collector);
+        BoundsFirst query(world, trigger, collector);
+        btVector3 min, max;
+        trigger.shape->getAabb(trigger.object->getWorldTransform(), min, max);
+        broadphase.aabbTest(min, max, query);
         for (ColliderRec* other : found)
             if (Counts(trigger, *other))
                 next.push_back({std::min(trigger.serial, other->serial), std::max(trigger.serial, other->serial)});

@@ -19,7 +19,9 @@ void ItemDropper::Bind(engine::TypeBuilder<ItemDropper>& type) {
         .Field("height", &ItemDropper::height)
         .Field("spread", &ItemDropper::spread)
         .Field("lighterPanChance", &ItemDropper::lighterPanChance)
-        .Field("restartDelay", &ItemDropper::restartDelay);
+        .Field("restartDelay", &ItemDropper::restartDelay)
+        .Field("fallenDepth", &ItemDropper::fallenDepth)
+        .Field("clearAfter", &ItemDropper::clearAfter);
 }
 
 void ItemDropper::Start() {
@@ -29,6 +31,7 @@ void ItemDropper::Start() {
 void ItemDropper::Update() {
     ScaleController* target = scale.Get();
     if (!target) throw engine::MissingReference("ItemDropper '" + GetName() + "': the reference 'scale' is not set");
+    ClearFallen(*target);
     if (target->finish) {
         sinceFail_ += engine::Time::DeltaTime();
         if (sinceFail_ >= restartDelay) Restart(*target);
@@ -54,7 +57,21 @@ void ItemDropper::Drop(ScaleController& target) {
     engine::SceneObject* item = engine::World::Current().Clone(*kind);
     item->GetTransform().SetPosition(above);
     item->GetTransform().SetEulerAngles({0.0f, engine::Random::Range(0.0f, 360.0f), 0.0f});
-    dropped_.emplace_back(item);
+    inPlay_.push_back({item});
+    ++dropped_;
+}
+
+void ItemDropper::ClearFallen(const ScaleController& target) {
+    const float ground = target.GetTransform().GetPosition().y - fallenDepth;
+    const float delta = engine::Time::DeltaTime();
+    std::erase_if(inPlay_, [&](Thrown& dropped) {
+        engine::SceneObject* item = dropped.item.Get();
+        if (!item) return true;
+        dropped.onGround = item->GetTransform().GetPosition().y < ground ? dropped.onGround + delta : 0.0f;
+        if (dropped.onGround < clearAfter) return false;
+        engine::Object::Destroy(item);
+        return true;
+    });
 }
 
 void ItemDropper::Restart(ScaleController& fallen) {
@@ -67,12 +84,13 @@ void ItemDropper::Restart(ScaleController& fallen) {
     fresh->GetTransform().SetLocalRotation(old.GetLocalRotation());
     for (const engine::Ref<engine::Rigidbody>& part : fallen.Fallings)
         if (part) engine::Object::Destroy(&part->GetSceneObject());
-    for (const engine::Ref<engine::SceneObject>& item : dropped_)
-        if (item) engine::Object::Destroy(item.Get());
+    for (const Thrown& dropped : inPlay_)
+        if (engine::SceneObject* item = dropped.item.Get()) engine::Object::Destroy(item);
     engine::Object::Destroy(&fallen.GetSceneObject());
-    engine::Log::Info(fmt::format("ItemDropper: the scale tipped after {} items; a fresh scale takes its place",
-                                  dropped_.size()));
-    dropped_.clear();
+    engine::Log::Info(
+        fmt::format("ItemDropper: the scale tipped after {} items; a fresh scale takes its place", dropped_));
+    inPlay_.clear();
+    dropped_ = 0;
     sinceFail_ = 0.0f;
     nextDrop_ = interval;
     scale = fresh->GetComponent<ScaleController>();

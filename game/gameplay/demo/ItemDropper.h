@@ -1,7 +1,9 @@
 #pragma once
 // ItemDropper: the scale demo's stand-in for the throwers. At every `interval` it lets an item of a
 // kind taken in turn from `items` fall from `height` above one of the scale's pans, more often the
-// lighter one, so that the scale sways for a while before it tips. Once the scale has tipped over,
+// lighter one, so that the scale sways for a while before it tips. An item that has lain on the
+// ground (more than `fallenDepth` below the scale) for `clearAfter` seconds is taken away, so that
+// missed items never pile up around the runner. Once the scale has tipped over,
 // the dropper waits `restartDelay` seconds, clears away what fell and puts a fresh scale from
 // `scaleTemplate` in the old one's place, where the demo goes on. The scale needs an event bus: the
 // game's, or a DemoBus.
@@ -32,9 +34,15 @@ public:
     // The chance that an item falls on the lighter pan.
     float lighterPanChance = 0.62f;
     float restartDelay = 4.0f;
+    // How far below the scale's origin an item lies on the ground, and how long it lies there (in
+    // seconds of game time) before it is taken away.
+    float fallenDepth = 1.0f;
+    float clearAfter = 2.0f;
 
     // The items dropped since the present scale came.
-    int Dropped() const { return static_cast<int>(dropped_.size()); }
+    int Dropped() const { return dropped_; }
+    // The dropped items still in play.
+    int InPlay() const { return static_cast<int>(inPlay_.size()); }
 
     // Tells the scale that its level is there, as the level flow does in the game.
     void Start() override;
@@ -43,8 +51,15 @@ public:
 private:
     void Drop(ScaleController& target);
     void Restart(ScaleController& fallen);
+    // Takes away the items that have lain on the ground long enough.
+    void ClearFallen(const ScaleController& target);
 
-    std::vector<engine::Ref<engine::SceneObject>> dropped_;
+    struct Thrown {
+        engine::Ref<engine::SceneObject> item;
+        float onGround = 0.0f;  // how long it has lain there
+    };
+    std::vector<Thrown> inPlay_;
+    int dropped_ = 0;
     float nextDrop_ = 0.0f;
     float sinceFail_ = 0.0f;
     std::size_t nextKind_ = 0;

@@ -2,7 +2,8 @@
 // (one every 0.6 s), reported as simulated seconds per wall-clock second. The scale's gain is set to
 // 0 so that it never tips and every item stays in play. The baseline drops the same items on the
 // same scale with the weighing taken out (untagged items without their component, which the pans pass
-// over): the physics alone, so the ratio is what the gameplay layer costs on top of it.
+// over): the physics alone, so the ratio is what the gameplay layer costs on top of it. In both, the
+// dropper takes away what has lain on the ground for a while, as the demo does.
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,54 @@ TEST_F(Triggers, ItemsFrozenOnAMovingBodyMeetAStaticTrigger) {
     MoveThrough(player->GetSceneObject(), {0, 0, 0}, {0, 0, 12}, 48);
     EXPECT_THAT(TriggerLog::Take(), ElementsAre("Water:Enter:Item", "Item:Enter:Water", "Water:Exit:Item",
                                                 "Item:Exit:Water"));
+}
+
+TEST_F(Triggers, WhatTouchesABoxIsFoundWhereverItLiesAgainstIt) {
+    // A unit box, turned 45 degrees about the vertical where `turned`, and a ball of `radius` at
+    // `offset` from its centre; each case stands far from the others.
+    struct Case {
+        const char* what;
+        bool turned;
+        Vector3 offset;
+        float radius;
+        bool touches;
+    };
+    const std::vector<Case> cases = {
+        {"wholly inside", false, {0.1f, 0, 0}, 0.1f, true},
+        {"centre inside, reaching out of every side", false, {0, 0, 0}, 2.0f, true},
+        {"centre outside, poking in", false, {0.8f, 0, 0}, 0.5f, true},
+        {"just apart", false, {1.1f, 0, 0}, 0.5f, false},
+        {"off a corner, within its bounds", false, {0.7f, 0.7f, 0}, 0.25f, false},
+        {"inside a corner of the turned box", true, {0.6f, 0, 0}, 0.05f, true},
+        {"where the turned box left its unturned place", true, {0.45f, 0, 0.45f}, 0.05f, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Vector3 site(static_cast<float>(i) * 20.0f, 0, 0);
+        engine::BoxCollider* box = Trigger("Box" + std::to_string(i), site);
+        if (cases[i].turned) box->GetTransform().SetEulerAngles({0, 45, 0});
+        Rigidbody* ball = Body<engine::SphereCollider>("Ball" + std::to_string(i), site + cases[i].offset, true);
+        ball->GetComponent<engine::SphereCollider>()->SetRadius(cases[i].radius);
+    }
+    Steps(1);
+    const std::vector<std::string> heard = TriggerLog::Take();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string enter = "Box" + std::to_string(i) + ":Enter:Ball" + std::to_string(i);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), enter), cases[i].touches ? 1 : 0) << cases[i].what;
+    }
+}
+
+TEST_F(Triggers, EachColliderOfABodyIsItsOwnContact) {
+    // A body of two boxes: one inside the volume, one far outside it.
+    Trigger("Volume", {0, 0, 0});
+    Rigidbody* body = Body("Body", {0, 0, 0}, true);
+    Solid("Near", {0.2f, 0, 0}, &body->GetTransform())->SetSize({0.2f, 0.2f, 0.2f});
+    Solid("Far", {5, 0, 0}, &body->GetTransform());
+    body->GetComponent<engine::BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
+    Steps(1);
+    const std::vector<std::string> heard = TriggerLog::Take();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Volume:Enter:Near"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Volume:Enter:Body"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Volume:Enter:Far"), 0);
 }
 
 TEST_F(Triggers, CollidersWithoutABodyOnEitherSideNeverMeet) {

@@ -1,6 +1,7 @@
 #include "game/gameplay/PanPunch.h"
 
 #include "game/gameplay/Cubbie.h"
+#include "game/gameplay/GameSound.h"
 
 void PanPunch::Bind(engine::TypeBuilder<PanPunch>& type) {
     type.Field("target", &PanPunch::target)
@@ -18,8 +19,10 @@ void PanPunch::OnTriggerEnter(engine::Collider&) {
     const std::size_t now = Counted();
     const bool caught = now > counted_;
     counted_ = now;
+    if (!caught) return;
+    PlayGameSound(AudioID::Collect);
     engine::Transform* shown = target.Get();
-    if (!caught || !shown) return;
+    if (!shown) return;
     punchTween_.Kill(true);
     punchTween_ = engine::Tween::PunchScale(*shown, punch, duration, vibrato, 1.0f);
 }

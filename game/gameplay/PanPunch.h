@@ -1,7 +1,8 @@
 #pragma once
 // PanPunch: the answer a pan gives when it catches an item. Beside the pan's Cubbie (after it), it
 // punches the scale of `target`, the pan's visible part, each time the pan has counted a new item;
-// a catch during a punch snaps the last one back first. Keep `target` free of colliders, so that the
+// a catch during a punch snaps the last one back first. Each catch also plays the "Collect" chime,
+// whose pitch rises with catches that follow closely, when the game's audio service runs. Keep `target` free of colliders, so that the
 // punch never reshapes what items lie on.
 
 #include <cstddef>

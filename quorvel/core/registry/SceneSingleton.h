@@ -1,7 +1,8 @@
 #pragma once
 // SceneSingleton<T>: a component base whose one instance is found in the loaded scenes, or made on a
-// new scene object named "<T's qualified name> (Singleton)" when there is none. Once the application
-// quits or any T is destroyed, every lookup searches again until one has to make a new instance.
+// new scene object named "<T's qualified name> (Singleton)" when there is none (TryInstance only
+// finds). Once the application quits or any T is destroyed, every lookup searches again until one
+// has to make a new instance.
 //
 // The lock keeps two threads from making two instances; the search and the making themselves belong
 // to the main thread.
@@ -35,6 +36,17 @@ public:
                 object->SetActive(true);
             }
         }
+        return m_Instance.Get();
+    }
+
+    // The one T as Instance finds it, but never made: none when no world runs or no T is loaded. For
+    // code that may run where there is no registry (demos, tests) and must not start one by asking.
+    static T* TryInstance() {
+        std::lock_guard<std::recursive_mutex> guard(m_Lock);
+        if (m_Instance && !m_ShuttingDown) return m_Instance.Get();
+        engine::World* world = engine::World::TryCurrent();
+        if (!world) return nullptr;
+        m_Instance = world->FindObjectOfType<T>();
         return m_Instance.Get();
     }
 

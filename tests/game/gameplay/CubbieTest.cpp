@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "ScaleFixture.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Clock.h"
+#include "game/gameplay/demo/DemoBus.h"
+#include "quorvel/core/registry/MainManager.h"
+#include "quorvel/services/audio/AudioManager.h"
 
 namespace {
 
@@ -16,6 +21,7 @@ using engine::SceneObject;
 using engine::Vector3;
 using scale_test::ScaleTest;
 using testing::ElementsAre;
+using testing::FloatEq;
 using testing::IsEmpty;
 
 TEST_F(ScaleTest, AnItemInAPanIsCountedListedCarriedAndFrozenAfterTwoAndAHalfRealSeconds) {
@@ -111,6 +117,56 @@ TEST_F(ScaleTest, ACatchPunchesThePansLookWhichComesBackToRestAndWhatIsNotWeighe
     EXPECT_GT(std::fabs(look.GetLocalScale().y - 1.0f), 0.05f) << "no punch";
     game.RunSeconds(0.5);
     EXPECT_EQ(look.GetLocalScale(), Vector3::one);
+}
+
+TEST_F(ScaleTest, EachCatchChimesThroughTheGamesAudioRisingWithCatchesThatFollowClosely) {
+    Quorvel::Managers::MainManager* registry = Quorvel::Managers::MainManager::TryInstance();
+    ASSERT_NE(registry, nullptr);
+    ASSERT_NE(registry->AudioManager().Get(), nullptr);
+    const Quorvel::Managers::Audio::AudioData& chime = *registry->AudioManager()->SoundDict().at(AudioID::Collect);
+    game.RunSeconds(0.6);  // after any earlier play, so that the series starts again
+    std::vector<float> pitches;
+    CollectableItem& passer = Item("Small");
+    passer.GetSceneObject().SetTag("Untagged");
+    Enter(Pan(0), passer);
+    for (const char* kind : {"Small", "Medium", "Large"}) {
+        Enter(Pan(1), Item(kind));
+        pitches.push_back(chime.Source()->GetPitch());
+        game.RunFrames(2);
+    }
+    EXPECT_THAT(pitches, ElementsAre(FloatEq(1.0f), FloatEq(1.0625f), FloatEq(1.125f)));
+    game.RunSeconds(0.6);
+    Enter(Pan(0), Item("Small"));
+    EXPECT_FLOAT_EQ(chime.Source()->GetPitch(), 1.0f) << "a catch after a pause starts low again";
+}
+
+TEST(ScaleOnItsOwn, ACatchWithoutTheGamesAudioServicePlaysNothingAndStartsNothing) {
+    engine::App app;
+    RegisterGameplayTypes();
+    DemoBus bus;
+    engine::HeadlessBackend backend(app, 1.0 / 60.0);
+    SceneObject* object =
+        engine::World::Current().Clone(*engine::Resources::LoadTemplate("templates/scale/Scale.template"));
+    object->GetComponent<ScaleController>()->OnSceneLoadComplete();
+    backend.RunFrames(1);
+    Cubbie& pan = *object->GetComponent<ScaleController>()->Cubbies.at(0);
+    const engine::Transform& look = *pan.GetComponent<PanPunch>()->target;
+    // First with no sound started at all, then with the app's sound but still no registry.
+    for (bool sound : {false, true}) {
+        if (sound) engine::AudioSystem::Current();
+        SceneObject* thrown =
+            engine::World::Current().Clone(*engine::Resources::LoadTemplate("templates/items/Small.template"));
+        thrown->GetTransform().SetPosition({40, 0, 0});
+        thrown->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+        CollectableItem& item = *thrown->GetComponent<CollectableItem>();
+        for (const auto& component : pan.GetSceneObject().Components())
+            component->OnTriggerEnter(*item.GetComponent<engine::Collider>());
+        backend.RunFrames(2);
+        EXPECT_NE(look.GetLocalScale(), Vector3::one) << "the catch went by unanswered";
+        EXPECT_EQ(engine::AudioSystem::Find() != nullptr, sound);
+        EXPECT_EQ(engine::World::Current().FindObjectOfType<Quorvel::Managers::MainManager>(), nullptr);
+        backend.RunFrames(30);
+    }
 }
 
 TEST_F(ScaleTest, GetItemTakesTheLastItemStillRidingInThePanElseTheFirst) {

@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <optional>
+
 #include "engine/core/World.h"
 
 namespace engine {
@@ -32,19 +36,34 @@ struct TriggerCollector : btCollisionWorld::ContactResultCallback {
     std::vector<ColliderRec*>& found;
 };
 
-// Answers most trigger queries from bounds alone. Inside a box trigger's frame, a shape whose bounds
-// lie wholly inside the box overlaps it, and one whose bounds miss the box cannot touch it; only the
-// rest need the exact test, which for a shape deep inside a box is the costliest one there is.
-struct BoundsFirst : btBroadphaseAabbCallback {
-    BoundsFirst(btCollisionWorld& world, const ColliderRec& trigger, TriggerCollector& collector)
+// Whether two convex shapes touch (come within no distance of each other, margins included), told
+// by the distance between their cores alone; none when that cannot be told.
+std::optional<bool> ConvexTouch(const btConvexShape& a, const btTransform& at, const btConvexShape& b,
+                                const btTransform& bt) {
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(&a, at, &b, bt, bt.getOrigin() - at.getOrigin(), result))
+        return result.distance <= a.getMargin() + b.getMargin();
+    if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+    return std::nullopt;
+}
+
+// Answers trigger queries without the general contact test where it can. Inside a box trigger's
+// frame, a shape whose bounds lie wholly inside the box overlaps it, and one whose bounds miss the box
+// cannot touch it. The rest of what is convex is told by the distance of the shapes' cores, which
+// needs none of the penetration depth the general test works out for a shape deep inside a trigger;
+// only other shapes (meshes) take the general test.
+struct TriggerQuery : btBroadphaseAabbCallback {
+    TriggerQuery(btCollisionWorld& world, const ColliderRec& trigger, TriggerCollector& collector)
         : world(world), trigger(*trigger.object), collector(collector),
+          convex(trigger.shape->isConvex() ? static_cast<const btConvexShape*>(trigger.shape.get()) : nullptr),
           box(trigger.shape->getShapeType() == BOX_SHAPE_PROXYTYPE
                   ? static_cast<const btBoxShape*>(trigger.shape.get())
                   : nullptr),
-          toTrigger(this->trigger.getWorldTransform().inverse()) {}
+          pose(this->trigger.getWorldTransform()), toTrigger(pose.inverse()) {}
 
     enum class Bounds { Inside, Outside, Unsure };
 
+    // The origin of these shapes lies inside them.
     static bool Centred(const btCollisionShape& shape) {
         switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE:
@@ -55,9 +74,10 @@ struct BoundsFirst : btBroadphaseAabbCallback {
         }
     }
 
-    Bounds Classify(const btCollisionShape& shape, const btTransform& pose) const {
+    Bounds Classify(const btCollisionShape& shape, const btTransform& at) const {
+        if (!box) return Bounds::Unsure;
         btVector3 min, max;
-        shape.getAabb(toTrigger * pose, min, max);
+        shape.getAabb(toTrigger * at, min, max);
         const btVector3 half = box->getHalfExtentsWithMargin();
         if (min.x() > half.x() || min.y() > half.y() || min.z() > half.z() || max.x() < -half.x() ||
             max.y() < -half.y() || max.z() < -half.z())
@@ -67,50 +87,57 @@ struct BoundsFirst : btBroadphaseAabbCallback {
                    high.y() <= half.y() && high.z() <= half.z();
         };
         if (within(min, max)) return Bounds::Inside;
-        // The origin of these shapes lies inside them, so one whose origin is in the box overlaps it.
-        const btVector3 origin = (toTrigger * pose).getOrigin();
+        const btVector3 origin = (toTrigger * at).getOrigin();
         return Centred(shape) && within(origin, origin) ? Bounds::Inside : Bounds::Unsure;
+    }
+
+    // Whether the shape at `at` touches the trigger; none when only the general test can tell.
+    std::optional<bool> Touches(const btCollisionShape& shape, const btTransform& at) const {
+        switch (Classify(shape, at)) {
+        case Bounds::Inside: return true;
+        case Bounds::Outside: return false;
+        case Bounds::Unsure: break;
+        }
+        if (!convex || !shape.isConvex()) return std::nullopt;
+        return ConvexTouch(*convex, pose, static_cast<const btConvexShape&>(shape), at);
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (object == &trigger || !collector.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-        if (!box) {
-            world.contactPairTest(&trigger, object, collector);
-            return true;
-        }
         const btCollisionShape& shape = *object->getCollisionShape();
-        const btTransform& pose = object->getWorldTransform();
-        inside.clear();
-        bool unsure = false;
+        const btTransform& at = object->getWorldTransform();
+        std::vector<ColliderRec*>& found = collector.found;
+        const std::size_t before = found.size();
+        bool told = true;
+        const auto take = [&](const btCollisionShape& part, const btTransform& where) {
+            const std::optional<bool> touches = Touches(part, where);
+            if (!touches)
+                told = false;
+            else if (ColliderRec* rec = ColliderOf(&part); *touches && rec)
+                found.push_back(rec);
+        };
         if (shape.isCompound()) {
             const auto& compound = static_cast<const btCompoundShape&>(shape);
-            for (int i = 0; i < compound.getNumChildShapes() && !unsure; ++i) {
-                const btCollisionShape& child = *compound.getChildShape(i);
-                const Bounds bounds = Classify(child, pose * compound.getChildTransform(i));
-                if (bounds == Bounds::Unsure) unsure = true;
-                if (bounds == Bounds::Inside) inside.push_back(ColliderOf(&child));
-            }
+            for (int i = 0; i < compound.getNumChildShapes() && told; ++i)
+                take(*compound.getChildShape(i), at * compound.getChildTransform(i));
         } else {
-            const Bounds bounds = Classify(shape, pose);
-            unsure = bounds == Bounds::Unsure;
-            if (bounds == Bounds::Inside) inside.push_back(ColliderOf(&shape));
+            take(shape, at);
         }
-        if (unsure) {
+        if (!told) {
+            found.resize(before);
             world.contactPairTest(&trigger, object, collector);
-            return true;
         }
-        for (ColliderRec* rec : inside)
-            if (rec) collector.found.push_back(rec);
         return true;
     }
 
     btCollisionWorld& world;
     btCollisionObject& trigger;
     TriggerCollector& collector;
+    const btConvexShape* convex;
     const btBoxShape* box;
+    btTransform pose;
     btTransform toTrigger;
-    std::vector<ColliderRec*> inside;
 };
 
 bool Leaving(const ColliderRec& rec) { return rec.collider->GetSceneObject().IsDestroying(); }
@@ -132,7 +159,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
         if (trigger.role != Role::Trigger || !trigger.inWorld || Leaving(trigger)) continue;
         found.clear();
         TriggerCollector collector(trigger, found);
-        BoundsFirst query(world, trigger, collector);
+        TriggerQuery query(world, trigger, collector);
         btVector3 min, max;
         trigger.shape->getAabb(trigger.object->getWorldTransform(), min, max);
         broadphase.aabbTest(min, max, query);

@@ -24,9 +24,10 @@ TEST(ItemDropper, ItemsThatFellToTheGroundAreTakenAwayAndThoseInThePansStay) {
     ASSERT_NE(dropper, nullptr);
     dropper->scale->percentage = 0.0f;  // it never tips, so nothing is cleared by a fresh scale
     backend.RunSeconds(15.0);
-    // No more drops after the one under way; what missed has landed and lain long enough by the end.
+    // No more drops after the one under way; what missed has landed, even after a bounce off a pan,
+    // and lain long enough by the end.
     dropper->interval = 1000.0f;
-    backend.RunSeconds(1.0 + dropper->clearAfter + 1.0);
+    backend.RunSeconds(1.0 + dropper->clearAfter + 4.0);
 
     const ScaleController& scale = *dropper->scale;
     int inPans = 0;

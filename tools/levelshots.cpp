@@ -32,8 +32,8 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-// Plays level `level` (0-based) from a fresh install until `shots` have been taken: a picture
-// `openFrames` after the first press, then, when `failPicture` is set, one 1.5 s after the fail.
+// Plays level `level` (0-based) from a fresh install and takes a picture a second after the first
+// press, then, when `failPicture` is set, one shortly after the fail.
 void Shoot(int level, const std::filesystem::path& out, const std::filesystem::path& data, bool failPicture) {
     engine::App app;
     engine::OffscreenBackend backend(app);
@@ -50,12 +50,12 @@ void Shoot(int level, const std::filesystem::path& out, const std::filesystem::p
         EventTypes::LevelFail,
         Quorvel::Managers::Events::EventHandler::Static("levelshots", [&failed](auto*) { failed = true; }), false);
     engine::InputSystem::Current().FingerDown(1, {kWidth / 2.0f, kHeight / 3.0f});
-    backend.RunFrames(100);
+    backend.RunFrames(60);
     backend.Screenshot((out / fmt::format("level-{}.png", level + 1)).string());
     if (failPicture) {
         if (!backend.RunUntil([&failed] { return failed; }, 60 * 60))
             throw std::runtime_error(fmt::format("level {} was not lost by a finger that never moves", level + 1));
-        backend.RunFrames(90);
+        backend.RunFrames(50);
         backend.Screenshot((out / "level-fail.png").string());
     }
     app.Shutdown();

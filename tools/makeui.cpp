@@ -495,13 +495,13 @@ SceneObject& BuildDropElement() {
     SceneObject* root = SceneObject::Create("CurrencyDropElement");
     auto* controller = root->AddComponent<Quorvel::Managers::CurrencyDropElementController>();
     SceneObject* dollar = SceneObject::Create("Dollar", root->GetTransform());
-    Shape("Note", *dollar, box, green, {0, 0.04f, 0}, {0, 0, 0}, {0.7f, 0.06f, 0.34f});
-    Shape("Print", *dollar, box, paper, {0, 0.075f, 0}, {0, 0, 0}, {0.22f, 0.01f, 0.22f});
+    Shape("Note", *dollar, box, green, {0, 0.06f, 0}, {0, 20, 0}, {1.1f, 0.08f, 0.55f});
+    Shape("Print", *dollar, box, paper, {0, 0.105f, 0}, {0, 20, 0}, {0.34f, 0.012f, 0.34f});
     SceneObject* diamond = SceneObject::Create("Diamond", root->GetTransform());
-    Shape("Crown", *diamond, cone, cyan, {0, 0.42f, 0}, {0, 0, 0}, {0.5f, 0.16f, 0.5f});
-    Shape("Pavilion", *diamond, cone, cyan, {0, 0.17f, 0}, {180, 0, 0}, {0.5f, 0.34f, 0.5f});
+    Shape("Crown", *diamond, cone, cyan, {0, 0.62f, 0}, {0, 0, 0}, {0.8f, 0.22f, 0.8f});
+    Shape("Pavilion", *diamond, cone, cyan, {0, 0.26f, 0}, {180, 0, 0}, {0.8f, 0.5f, 0.8f});
     SceneObject* coin = SceneObject::Create("Coin", root->GetTransform());
-    Shape("Disc", *coin, cylinder, gold, {0, 0.25f, 0}, {90, 0, 0}, {0.5f, 0.04f, 0.5f});
+    Shape("Disc", *coin, cylinder, gold, {0, 0.4f, 0}, {90, 0, 0}, {0.8f, 0.06f, 0.8f});
     for (SceneObject* look : {dollar, diamond, coin}) controller->dropElements.emplace_back(look);
     diamond->SetActive(false);
     coin->SetActive(false);

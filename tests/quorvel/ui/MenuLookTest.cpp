@@ -10,6 +10,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "quorvel/core/events/EventRunner.h"
+#include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 #include "quorvel/ui/currency/CurrencyDrop.h"
 #include "quorvel/ui/menu/MenuManager.h"
@@ -101,10 +102,13 @@ TEST_F(MenuLook, TheGamePanelSettingsFailIrisAndWin) {
 TEST_F(MenuLook, RewardsPopOutOfTheRoadAndFlyToTheCounter) {
     Quorvel::Managers::CurrencyDropManager& drops = *game.Registry().CurrencyDropManager();
     const engine::Vector3 runner = engine::Camera::Main()->GetTransform().GetPosition() + engine::Vector3(0, -4, 9);
+    // The coin and the note turn into icons flying to the counter; the stone stays a while on the road.
+    engine::Random::InitState(3);
+    const float across[] = {-2.0f, 2.4f, 0.0f};
     for (int i = 0; i < 3; ++i)
-        drops.CurrencyDropElement(static_cast<CurrencyDropElement>(i), runner + engine::Vector3(1.5f * (i - 1), 1, 0), 1.0f,
-                                  5, 0, i != 1, 0.6f, 1.2f, 0.5f);
-    game.RunSeconds(1.35);
+        drops.CurrencyDropElement(static_cast<CurrencyDropElement>(i), runner + engine::Vector3(across[i], 1, 0), 1.0f, 5, 0,
+                                  true, i == 1 ? 3.0f : 0.1f, 1.2f, 0.5f);
+    game.RunSeconds(0.95);
     const engine::Image image = Shoot("menu-rewards.png");
     // The coins on their way are drawn at the counter's icon size, whatever the screen.
     int gold = 0;

@@ -81,6 +81,13 @@
       state.running = true;
       return state;
     },
+    // Where the main camera shows the first active object tagged `tag`, in pixels from the lower left,
+    // with its depth in front of the camera; null when there is none.
+    screenPoint: function (tag) {
+      if (!Module.calledRun) return null;
+      var point = JSON.parse(Module.ccall('web_screen_point', 'string', ['string'], [tag]));
+      return 'x' in point ? point : null;
+    },
     pref: function (key, fallback) { return Module.ccall('web_pref_int', 'number', ['string', 'number'], [key, fallback]); },
     setPref: function (key, value) { Module.ccall('web_set_pref_int', null, ['string', 'number'], [key, value]); },
     storage: function () { return Object.assign({}, storage); },

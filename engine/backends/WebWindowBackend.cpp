@@ -22,8 +22,12 @@
 #include "engine/backends/SdlAudioDevice.h"
 #include "engine/backends/SdlPlatform.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/Scene.h"
@@ -174,6 +178,28 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
     }
     static std::string text;
     text = state.dump();
+    return text.c_str();
+}
+
+// Where the main camera shows the first active object tagged `tag`: {"x", "y"} in screen pixels from
+// the lower left and "depth" in world units in front of the camera, as a JSON object; {} when there is
+// no such object or no camera. The browser test follows the runner's picture with it.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_point(const char* tag) {
+    using namespace engine;
+    nlohmann::json point = nlohmann::json::object();
+    const Camera* camera = stats.running ? Camera::Main() : nullptr;
+    if (camera) {
+        const SceneObject* found = nullptr;
+        App::Current().GetWorld().ForEachObject([&](SceneObject& object) {
+            if (!found && object.ActiveInHierarchy() && object.CompareTag(tag)) found = &object;
+        });
+        if (found) {
+            const Vector3 screen = camera->WorldToScreenPoint(found->GetTransform().GetPosition());
+            point = {{"x", screen.x}, {"y", screen.y}, {"depth", screen.z}};
+        }
+    }
+    static std::string text;
+    text = point.dump();
     return text.c_str();
 }
 

@@ -127,6 +127,68 @@ function meanColour(png, x0, y0, x1, y1) {
   return sum.map((v) => v / n);
 }
 
+// Where the camera shows the runner (the middle of its body), in screen pixels from the lower left,
+// with the frame it was read in; null until the runner is shown.
+const runnerPoint = () => {
+  const point = window.game.screenPoint('Player');
+  return point && { ...point, frame: window.game.state().frames };
+};
+
+// True once the runner's place on the screen has kept within a pixel over five frames in a row, so
+// what moves it has come to rest; reads within one frame count once, however slowly frames come.
+function steady() {
+  const seen = [];
+  return (point) => {
+    if (!point) return false;
+    if (seen.length && seen[seen.length - 1].frame === point.frame) return false;
+    seen.push(point);
+    if (seen.length > 5) seen.shift();
+    return seen.length === 5 && seen.every((p) => Math.abs(p.x - point.x) <= 1 && Math.abs(p.y - point.y) <= 1);
+  };
+}
+
+// The runner's body in a picture: a box about as wide as the runner's body around the point it is
+// moved by, which the camera shows at the body's middle; in pixels from the top left. The box keeps
+// off the scale it carries, which tilts, and the hint drawn under its feet, which goes.
+function runnerBox(png, at) {
+  const x = Math.round(at.x);
+  const y = Math.round(png.height - at.y);
+  const half = Math.round(png.width * 0.04);
+  return { x0: x - half, x1: x + half, y0: y - Math.round(png.height * 0.06), y1: y + Math.round(png.height * 0.05) };
+}
+
+// Mean absolute difference of colour between `box` of `before` and the same box moved by dx, dy in
+// `after`, over every second pixel; Infinity when the moved box leaves the picture.
+function boxDifference(before, after, box, dx, dy) {
+  if (box.x0 + dx < 0 || box.x1 + dx > after.width || box.y0 + dy < 0 || box.y1 + dy > after.height) return Infinity;
+  if (box.x0 < 0 || box.x1 > before.width || box.y0 < 0 || box.y1 > before.height) return Infinity;
+  let sum = 0;
+  let n = 0;
+  for (let y = box.y0; y < box.y1; y += 2)
+    for (let x = box.x0; x < box.x1; x += 2) {
+      const a = (y * before.width + x) * before.channels;
+      const b = ((y + dy) * after.width + x + dx) * after.channels;
+      for (let c = 0; c < 3; ++c) sum += Math.abs(before.pixels[a + c] - after.pixels[b + c]);
+      ++n;
+    }
+  return sum / n;
+}
+
+// Where the part of `before` inside `box` is found again in `after`: the shift (dx across, dy down)
+// that matches it best, searched over a third of the picture's width each way and a little up and
+// down; with how well it matches there, and how well the unmoved box does.
+function pictureShift(before, after, box) {
+  const across = Math.round(before.width / 3);
+  const upDown = Math.round(before.height * 0.03);
+  let best = { dx: 0, dy: 0, difference: Infinity };
+  for (let dy = -upDown; dy <= upDown; dy += 4)
+    for (let dx = -across; dx <= across; dx += 2) {
+      const difference = boxDifference(before, after, box, dx, dy);
+      if (difference < best.difference) best = { dx, dy, difference };
+    }
+  return { ...best, unmoved: boxDifference(before, after, box, 0, 0) };
+}
+
 async function run() {
   sizes();
   const profile = mkdtempSync(join(tmpdir(), 'br-browser-'));
@@ -203,25 +265,34 @@ async function run() {
       if (screenshotArg) writeFileSync(screenshotArg, shown);
     });
 
-    // A drag with a finger, then with the mouse, which the game takes as a finger of its own.
-    const drags = {
-      touch: async (from, to) => {
-        await page.touch('touchStart', from);
-        for (let step = 1; step <= 8; ++step) await page.touch('touchMove', between(from, to, step / 8));
-        await page.touch('touchEnd');
+    // A drag with a finger to the right, then with the mouse (which the game takes as a finger of its
+    // own) to the left. The first press starts the level. Each drag must reach the game as one finger
+    // at the right place, and the runner must then be drawn further that way: in where the camera
+    // shows it, and in the pictures themselves.
+    const drags = [
+      {
+        kind: 'touch', way: 'right', from: { x: 90, y: 500 }, to: { x: 270, y: 460 },
+        drag: async (from, to) => {
+          await page.touch('touchStart', from);
+          for (let step = 1; step <= 8; ++step) await page.touch('touchMove', between(from, to, step / 8));
+          await page.touch('touchEnd');
+        },
       },
-      mouse: async (from, to) => {
-        await page.mouse('mouseMoved', from, 0);
-        await page.mouse('mousePressed', from, 1);
-        for (let step = 1; step <= 8; ++step) await page.mouse('mouseMoved', between(from, to, step / 8), 1);
-        await page.mouse('mouseReleased', to, 0);
+      {
+        kind: 'mouse', way: 'left', from: { x: 270, y: 500 }, to: { x: 90, y: 460 },
+        drag: async (from, to) => {
+          await page.mouse('mouseMoved', from, 0);
+          await page.mouse('mousePressed', from, 1);
+          for (let step = 1; step <= 8; ++step) await page.mouse('mouseMoved', between(from, to, step / 8), 1);
+          await page.mouse('mouseReleased', to, 0);
+        },
       },
-    };
-    for (const [kind, drag] of Object.entries(drags)) {
-      await check(`a ${kind} drag reaches the game as one finger, in device pixels from the lower left`, async () => {
+    ];
+    for (const { kind, way, from, to, drag } of drags) {
+      await check(`a ${kind} drag to the ${way} reaches the game as one finger and the runner is drawn further ${way}`, async () => {
         const before = await page.evaluate(state);
-        const from = { x: 90, y: 500 };
-        const to = { x: 270, y: 460 };
+        const start = await waitFor(page, 'the runner to stand still', runnerPoint, steady(), 60);
+        const pictureBefore = decodePng(await page.screenshot());
         await drag(from, to);
         const after = await waitFor(page, `the ${kind} drag to end in the game`, state,
           (s) => s.touches.ended > before.touches.ended, 60);
@@ -231,6 +302,20 @@ async function run() {
         const [x, y] = after.touches.last;
         expect(Math.abs(x - expected[0]) <= 2 && Math.abs(y - expected[1]) <= 2,
           `the finger ended at ${x}, ${y} in the game, not at ${expected.join(', ')}`);
+
+        const end = await waitFor(page, 'the runner to come to rest after the drag', runnerPoint, steady(), 60);
+        const pictureAfter = decodePng(await page.screenshot());
+        const sign = way === 'right' ? 1 : -1;
+        const moved = end.x - start.x;
+        const least = pictureBefore.width * 0.05;
+        expect(sign * moved >= least,
+          `the camera shows the runner ${moved.toFixed(0)} px across after the drag, not ${least.toFixed(0)} px or more to the ${way}`);
+        const seen = pictureShift(pictureBefore, pictureAfter, runnerBox(pictureBefore, start));
+        console.log(`      the runner moved ${moved.toFixed(0)} px on the screen; its picture moved ${seen.dx} px across, ${seen.dy} down`);
+        expect(Math.abs(seen.dx - moved) <= Math.max(16, 0.25 * Math.abs(moved)),
+          `the runner's picture moved ${seen.dx} px across, but the camera shows the runner ${moved.toFixed(0)} px across`);
+        expect(seen.difference < 0.6 * seen.unmoved,
+          `the runner's picture matches where it was (difference ${seen.unmoved.toFixed(1)}) nearly as well as where it went (${seen.difference.toFixed(1)})`);
       });
     }
 

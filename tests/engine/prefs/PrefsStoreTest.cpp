@@ -268,9 +268,14 @@ TEST_F(PrefsStoreTest, AFileLockedByAnotherProgramIsReportedAndLeftInPlace) {
 // whatever its mode.
 class NotRoot {
 public:
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has one user, and it keeps to the files' modes.
+    NotRoot() : wasRoot_(false) {}
+#else
     NotRoot() : wasRoot_(geteuid() == 0) {
         if (wasRoot_ && seteuid(65534) != 0) ADD_FAILURE() << "cannot act as another user";
     }
+#endif
     ~NotRoot() {
         if (wasRoot_ && seteuid(0) != 0) ADD_FAILURE() << "cannot act as root again";
     }

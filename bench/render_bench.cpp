@@ -6,6 +6,7 @@
 // Mesa's software renderer shades vertices inside the draw calls, on the calling thread, so with it
 // the submission also pays for the GPU's vertex work: the scenes of boxes and cones (22,000
 // triangles) show the submission itself; the one of boxes and spheres (150,000) mostly that work.
+// The road frames weigh the "Road" shader's painted edges and dashes against a plain lit road.
 
 #include <benchmark/benchmark.h>
 
@@ -126,5 +127,44 @@ BENCHMARK(BM_DrawnFrame_540x960_4Samples)->Unit(benchmark::kMillisecond);
 
 void BM_DrawnFrame_540x960_1Sample(benchmark::State& state) { DrawnFrames(state, 1); }
 BENCHMARK(BM_DrawnFrame_540x960_1Sample)->Unit(benchmark::kMillisecond);
+
+// A road 6 wide running 300 ahead from under a chase camera, filling most of the view as in a level.
+void DrawnRoadFrames(benchmark::State& state, const char* shader) {
+    App app;
+    OffscreenBackend backend(app);
+    if (!backend.Open(540, 960)) {
+        state.SkipWithError(("no offscreen GL: " + backend.Error()).c_str());
+        return;
+    }
+    SceneObject* cameraObject = SceneObject::Create("Camera");
+    cameraObject->GetTransform().SetPosition({0.0f, 4.0f, -6.0f});
+    cameraObject->GetTransform().LookAt({0.0f, 0.0f, 8.0f});
+    cameraObject->AddComponent<Camera>()->farClipPlane = 400.0f;
+    SceneObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetEulerAngles({50.0f, 30.0f, 0.0f});
+    Material* material = Material::Create(shader);
+    material->SetMainColor(Color(0.96f, 0.93f, 0.88f));
+    material->SetColor("_EdgeColor", Color(0.55f, 0.49f, 0.44f));
+    material->SetMainTextureScale({1.0f, 300.0f});
+    // The plane's 10 x 10 runs 0..1 both ways: 0.6 x 30 makes it 6 x 300.
+    SceneObject* road = Primitives::CreateObject(PrimitiveType::Plane);
+    road->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    road->GetTransform().SetPosition({0.0f, 0.0f, 150.0f});
+    road->GetTransform().SetLocalScale({0.6f, 1.0f, 30.0f});
+    backend.RunFrames(2);
+    RenderSystem& system = RenderSystem::Current();
+    for (auto _ : state) {
+        system.Render();
+        benchmark::DoNotOptimize(system.ReadPixels().pixels.data());
+    }
+}
+
+void BM_DrawnRoad_540x960_RoadShader(benchmark::State& state) {
+    DrawnRoadFrames(state, "Road");
+    state.SetLabel("baseline:BM_DrawnRoad_540x960_Lit");
+}
+BENCHMARK(BM_DrawnRoad_540x960_RoadShader)->Unit(benchmark::kMillisecond);
+
+void BM_DrawnRoad_540x960_Lit(benchmark::State& state) { DrawnRoadFrames(state, "Lit"); }
+BENCHMARK(BM_DrawnRoad_540x960_Lit)->Unit(benchmark::kMillisecond);
 
 } // namespace

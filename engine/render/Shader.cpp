@@ -94,6 +94,46 @@ void main() {
 }
 )";
 
+// Road: edge bands and centre dashes painted from the texture coordinates. Each is box-filtered over
+// the pixel's footprint, so it stays crisp near and fades to its average far away instead of
+// shimmering, as a mipmapped texture would, with no texture to make or upload.
+constexpr const char* kRoadFragment = R"(uniform vec4 _Color;
+uniform vec4 _EdgeColor;
+uniform float _EdgeWidth;
+uniform float _StripeWidth;
+uniform float _DashLength;
+uniform float _DashFill;
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 fragColor;
+// The share of [x - w/2, x + w/2] that lies inside [a, b].
+float Covered(float x, float w, float a, float b) {
+    return clamp((min(x + 0.5 * w, b) - max(x - 0.5 * w, a)) / w, 0.0, 1.0);
+}
+// The integral from 0 to x of a train of unit pulses, each `fill` long, one per unit.
+float Pulses(float x, float fill) { return floor(x) * fill + min(fract(x), fill); }
+void main() {
+    float u = v_uv.x;
+    float du = max(fwidth(u), 1e-5);
+    float edgeWidth = clamp(_EdgeWidth, 0.0, 0.5);
+    float edge = Covered(u, du, -1.0, edgeWidth) + Covered(u, du, 1.0 - edgeWidth, 2.0);
+    float halfStripe = 0.5 * clamp(_StripeWidth, 0.0, 1.0);
+    float across = Covered(u, du, 0.5 - halfStripe, 0.5 + halfStripe);
+    float period = max(_DashLength, 1e-3);
+    float fill = clamp(_DashFill, 0.0, 1.0);
+    float x = v_uv.y / period;
+    float dx = max(fwidth(x), 1e-5);
+    float along = clamp((Pulses(x + 0.5 * dx, fill) - Pulses(x - 0.5 * dx, fill)) / dx, 0.0, 1.0);
+    float paint = clamp(edge + across * along, 0.0, 1.0);
+    vec3 n = dot(v_normal, v_normal) > 1e-12 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+    vec3 light = u_Ambient.rgb + u_LightColor.rgb * max(dot(n, u_LightDirection), 0.0);
+    vec4 albedo = mix(_Color, _EdgeColor, paint) * v_color;
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+)";
+
 constexpr const char* kUnlitFragment = R"(uniform vec4 _Color;
 uniform sampler2D _MainTex;
 in vec2 v_uv;
@@ -209,6 +249,14 @@ void AddBuiltins(Library& library) {
     Put(library, Make("Unlit", kUnlitFragment, RenderQueues::kGeometry, BlendMode::Opaque, true, CullMode::Back));
     Put(library, Make("UnlitTransparent", kUnlitFragment, RenderQueues::kTransparent, BlendMode::Alpha, false,
                       CullMode::Back));
+
+    ShaderDesc road = Make("Road", kRoadFragment, RenderQueues::kGeometry, BlendMode::Opaque, true, CullMode::Back);
+    road.colorDefaults["_EdgeColor"] = Color(0.55f, 0.49f, 0.44f);
+    road.floatDefaults["_EdgeWidth"] = 0.05f;
+    road.floatDefaults["_StripeWidth"] = 0.025f;
+    road.floatDefaults["_DashLength"] = 4.0f;
+    road.floatDefaults["_DashFill"] = 0.5f;
+    Put(library, std::move(road));
 
     ShaderDesc gradient =
         Make("Gradient", kGradientFragment, RenderQueues::kBackground, BlendMode::Opaque, false, CullMode::Off);

@@ -59,11 +59,14 @@ struct ShaderDesc {
     float DefaultFloat(std::string_view property) const;
 };
 
-// The shaders known to every app: the built-in ones ("Lit", "Unlit", "UnlitTransparent",
+// The shaders known to every app: the built-in ones ("Lit", "Unlit", "UnlitTransparent", "Road",
 // "Gradient", "Water", "ShadowDisc", "Particle", and the renderer's own "Hidden/..." ones) and those
-// added with Register. "Water" blends from "_ShallowColor" to "_Color" over "_DepthFade" world units
-// of depth below its surface and draws a "_FoamColor" shore "_ShoreWidth" deep; it needs its camera's
-// depth texture for both, and is deep everywhere without one.
+// added with Register. "Road" is lit like "Lit" and paints, from texture coordinates that run 0..1
+// across and world units along (after "_MainTex_ST"), a band of "_EdgeColor" "_EdgeWidth" wide at
+// each side and a centre dash of the same colour, "_StripeWidth" wide, "_DashFill" of every
+// "_DashLength"; the widths are shares of the road's width. "Water" blends from "_ShallowColor" to
+// "_Color" over "_DepthFade" world units of depth below its surface and draws a "_FoamColor" shore
+// "_ShoreWidth" deep; it needs its camera's depth texture for both, and is deep everywhere without one.
 class ShaderLibrary {
 public:
     // Adds a shader, or replaces the one of the same name; the renderer rebuilds it on next use.

@@ -25,4 +25,7 @@ void PaletteTheme::Awake() {
         {ground.Get(), entry.groundColor}, {accent.Get(), entry.accentColor}};
     for (const auto& [material, color] : surfaces)
         if (material) material->SetMainColor(color);
+    // The road's own surface paints its edge bands and centre dashes in the edge colour, so they
+    // run on into the road's sides.
+    if (road) road->SetColor("_EdgeColor", entry.edgeColor);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // PaletteTheme: colours a level's surfaces from its palette when the level comes in: the road, its
 // edges, the ground or water and the accent take the "_Color" of the palette's first entry, as
-// authored. The sky's colour controller then cycles the same palette's sky colours.
+// authored, and the road also takes the edge colour as its "_EdgeColor" (the "Road" shader's edge
+// bands and dashes). The sky's colour controller then cycles the same palette's sky colours.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

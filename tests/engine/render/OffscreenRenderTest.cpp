@@ -388,4 +388,44 @@ TEST_F(OffscreenRenderTest, WaterFoamsWhereItMeetsTheSceneAndDeepensAwayFromIt) 
     EXPECT_NEAR(Luminance(At(image, *camera, openWater)), deepWithout, 4.0f) << "open water over the bed is deep";
 }
 
+TEST_F(OffscreenRenderTest, TheRoadPaintsItsEdgesAndCentreDashesAndBlendsDashesTooFineForAPixel) {
+    Camera* camera = MakeCamera({0, 0, -2}, {0, 0, 0});
+    Material* road = Material::Create("Road");
+    road->SetMainColor(Color::white);
+    road->SetColor("_EdgeColor", Color(0.2f, 0.2f, 0.8f));
+    road->SetFloat("_EdgeWidth", 0.1f);
+    road->SetFloat("_StripeWidth", 0.1f);
+    road->SetFloat("_DashLength", 0.5f);
+    road->SetFloat("_DashFill", 0.5f);
+    // A card one unit wide, its texture coordinates 0..1 across and world units up.
+    Mesh* mesh = Mesh::Create();
+    const float s = 3.0f;
+    mesh->SetVertices({{-0.5f, -s, 0}, {-0.5f, s, 0}, {0.5f, s, 0}, {0.5f, -s, 0}});
+    mesh->SetUV({{1, -s}, {1, s}, {0, s}, {0, -s}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    SceneObject* object = SceneObject::Create("Road");
+    object->AddComponent<MeshFilter>()->SetMesh(mesh);
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(road);
+
+    Image image = Frame();
+    const Color32 plain = At(image, *camera, {0.25f, 0.1f, 0});
+    const Color32 edge = At(image, *camera, {-0.46f, 0.1f, 0});
+    EXPECT_EQ(plain.r, plain.b) << "between the edge and the centre the road is its own colour";
+    EXPECT_GT(edge.b, edge.r + 60) << "an edge band on each side";
+    EXPECT_TRUE(Near(At(image, *camera, {0.46f, -0.3f, 0}), Color(edge)));
+    EXPECT_TRUE(Near(At(image, *camera, {0.0f, 0.125f, 0}), Color(edge))) << "a dash at the centre";
+    EXPECT_TRUE(Near(At(image, *camera, {0.0f, 0.375f, 0}), Color(plain))) << "and the gap after it";
+    EXPECT_TRUE(Near(At(image, *camera, {0.0f, -0.125f, 0}), Color(plain)));
+    EXPECT_TRUE(Near(At(image, *camera, {0.12f, 0.125f, 0}), Color(plain))) << "the dash is thin";
+
+    // Some six dashes to a pixel: each pixel shows their average, not whichever one it happens to hit.
+    road->SetMainTextureScale({1.0f, 400.0f});
+    image = Frame();
+    const int mid = (plain.r + edge.r) / 2;
+    for (float y : {-0.6f, -0.3f, 0.0f, 0.2f, 0.5f}) {
+        const Color32 pixel = At(image, *camera, {0.0f, y, 0});
+        EXPECT_NEAR(pixel.r, mid, 12) << "at " << y;
+    }
+}
+
 } // namespace

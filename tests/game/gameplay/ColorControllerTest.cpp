@@ -195,9 +195,11 @@ TEST_F(ColorControllerTest, AnEmptyPaletteIsLoggedByNameAndLeavesTheSkyAlone) {
 TEST_F(ColorControllerTest, APaletteThemeColoursTheLevelsSurfacesFromTheFirstEntry) {
     ColorPalette* palette = Palette(2);
     palette->colors[0].roadColor = Color(0.9f, 0.9f, 0.8f);
+    palette->colors[0].edgeColor = Color(0.3f, 0.6f, 0.6f);
     palette->colors[0].groundColor = Color(0.2f, 0.5f, 0.7f);
     palette->colors[1].roadColor = Color::red;
-    auto* road = engine::Asset::Create<engine::Material>("Lit");
+    palette->colors[1].edgeColor = Color::green;
+    auto* road = engine::Asset::Create<engine::Material>("Road");
     auto* ground = engine::Asset::Create<engine::Material>("Water");
     engine::SceneObject* object = engine::SceneObject::Create("Theme");
     object->SetActive(false);
@@ -207,6 +209,7 @@ TEST_F(ColorControllerTest, APaletteThemeColoursTheLevelsSurfacesFromTheFirstEnt
     theme->ground = ground;
     object->SetActive(true);
     EXPECT_EQ(road->GetMainColor(), Color(0.9f, 0.9f, 0.8f));
+    EXPECT_EQ(road->GetColor("_EdgeColor"), Color(0.3f, 0.6f, 0.6f)) << "the road's painted edges and dashes";
     EXPECT_EQ(ground->GetMainColor(), Color(0.2f, 0.5f, 0.7f));
 }
 

@@ -32,7 +32,15 @@ TEST(LevelAssets, EveryPaletteLoadsWithSkiesToCycleAndTheirFirstLooksDiffer) {
         const ColorBP& first = palette->colors.front();
         firsts.insert({first.TopColor.r, first.TopColor.g, first.TopColor.b, first.groundColor.r, first.groundColor.g,
                        first.groundColor.b});
-        for (const ColorBP& entry : palette->colors) EXPECT_NE(entry.TopColor, entry.BottomColor) << name;
+        const auto luminance = [](const engine::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        for (std::size_t i = 0; i < palette->colors.size(); ++i) {
+            const ColorBP& entry = palette->colors[i];
+            EXPECT_NE(entry.TopColor, entry.BottomColor) << name;
+            // The road's edge bands and dashes are painted in it: on the pale road they must show.
+            EXPECT_GT(luminance(entry.roadColor) - luminance(entry.edgeColor), 0.15f)
+                << "data/palettes/" << name << ".asset: colors[" << i << "].edgeColor is not clearly darker than "
+                << "its roadColor";
+        }
     }
     EXPECT_EQ(firsts.size(), kPalettes.size()) << "each palette has a look of its own";
 }

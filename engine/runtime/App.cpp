@@ -9,12 +9,12 @@
 
 namespace engine {
 namespace {
-App* current = nullptr;
+App* currentApp = nullptr;
 } // namespace
 
-App::App() : scheduler_(world_, clock_), previous_(current), previousClock_(&Time::Current()) {
+App::App() : scheduler_(world_, clock_), previous_(currentApp), previousClock_(&Time::Current()) {
     RegisterEngineModules();
-    current = this;
+    currentApp = this;
     Time::Use(&clock_);
 }
 
@@ -24,16 +24,16 @@ App::~App() {
     world_.Clear();
     while (!subsystems_.empty()) subsystems_.pop_back();
     Asset::FreeAll();  // an app's assets end with its run
-    if (current == this) current = previous_;
+    if (currentApp == this) currentApp = previous_;
     Time::Use(previousClock_);
 }
 
 App& App::Current() {
-    if (!current) throw std::logic_error("No app is running");
-    return *current;
+    if (!currentApp) throw std::logic_error("No app is running");
+    return *currentApp;
 }
 
-App* App::TryCurrent() { return current; }
+App* App::TryCurrent() { return currentApp; }
 
 ScopedConnection App::AddHook(FramePhase phase, std::function<void()> step, int order) {
     const HookHandle handle = hooks_.Add({phase, order, std::make_shared<const std::function<void()>>(std::move(step))});

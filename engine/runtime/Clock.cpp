@@ -37,12 +37,12 @@ void Clock::SetTimeScale(float scale) {
 }
 
 namespace {
-Clock* current = nullptr;
+Clock* currentClock = nullptr;
 Clock idle;  // read when no app runs, so authoring code may ask the time
 } // namespace
 
-void Time::Use(Clock* clock) { current = clock; }
-Clock& Time::Current() { return current ? *current : idle; }
+void Time::Use(Clock* clock) { currentClock = clock; }
+Clock& Time::Current() { return currentClock ? *currentClock : idle; }
 float Time::DeltaTime() { return Current().DeltaTime(); }
 float Time::UnscaledDeltaTime() { return Current().UnscaledDeltaTime(); }
 float Time::GameTime() { return static_cast<float>(Current().GameTime()); }

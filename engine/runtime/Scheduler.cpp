@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 // Read by PostToMainThread on any thread; set on the main thread as apps begin and end.
-std::atomic<Scheduler*> current{nullptr};
+std::atomic<Scheduler*> currentScheduler{nullptr};
 } // namespace
 
 // Routine ---------------------------------------------------------------------------------------
@@ -59,9 +59,9 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
 
 // Scheduler -------------------------------------------------------------------------------------
 
-Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock), previous_(current.load()) {
+Scheduler::Scheduler(World& world, Clock& clock) : world_(world), clock_(clock), previous_(currentScheduler.load()) {
     listening_ = world_.AddListener(*this);
-    current = this;
+    currentScheduler = this;
 }
 
 Scheduler::~Scheduler() {
@@ -70,11 +70,11 @@ Scheduler::~Scheduler() {
     for (RoutineHandle routine : order_)
         if (Entry* entry = routines_.Get(routine)) entry->coroutine.destroy();
     Scheduler* self = this;
-    current.compare_exchange_strong(self, previous_);
+    currentScheduler.compare_exchange_strong(self, previous_);
 }
 
 Scheduler& Scheduler::Current() {
-    Scheduler* scheduler = current.load();
+    Scheduler* scheduler = currentScheduler.load();
     if (!scheduler) throw std::logic_error("No app is running: frame routines need one");
     return *scheduler;
 }

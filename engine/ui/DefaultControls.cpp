@@ -11,12 +11,12 @@ namespace {
 
 const Color kText{0.20f, 0.20f, 0.22f, 1.0f};
 
-RectTransform& Rect(SceneObject& object) { return *RectTransform::Of(object); }
+RectTransform& RectOf(SceneObject& object) { return *RectTransform::Of(object); }
 
 // A child filling its parent's rectangle, inset by `inset` units on every side.
 SceneObject* Filling(const char* name, SceneObject& parent, float inset = 0.0f) {
     SceneObject* child = CreateUiObject(name, &parent.GetTransform());
-    RectTransform& rt = Rect(*child);
+    RectTransform& rt = RectOf(*child);
     rt.SetAnchorsAndPivot(Vector2::zero, Vector2::one, {0.5f, 0.5f});
     rt.SetSizeDelta({-2.0f * inset, -2.0f * inset});
     return child;
@@ -46,7 +46,7 @@ DefaultControls::Resources DefaultControls::Standard() {
 
 SceneObject* DefaultControls::CreateText(const Resources&) {
     SceneObject* object = CreateUiObject("Text");
-    Rect(*object).SetSizeDelta({480.0f, 90.0f});
+    RectOf(*object).SetSizeDelta({480.0f, 90.0f});
     Text* text = object->AddComponent<Text>();
     text->SetText("New Text");
     text->SetColor(kText);
@@ -56,11 +56,11 @@ SceneObject* DefaultControls::CreateText(const Resources&) {
 
 SceneObject* DefaultControls::CreateToggle(const Resources& resources) {
     SceneObject* object = CreateUiObject("Toggle");
-    Rect(*object).SetSizeDelta({480.0f, 80.0f});
+    RectOf(*object).SetSizeDelta({480.0f, 80.0f});
     Toggle* toggle = object->AddComponent<Toggle>();
 
     SceneObject* background = CreateUiObject("Background", &object->GetTransform());
-    RectTransform& box = Rect(*background);
+    RectTransform& box = RectOf(*background);
     box.SetAnchorsAndPivot({0.0f, 1.0f}, {0.0f, 1.0f}, {0.5f, 0.5f});
     box.SetSizeDelta({80.0f, 80.0f});
     box.SetAnchoredPosition({40.0f, -40.0f});
@@ -71,7 +71,7 @@ SceneObject* DefaultControls::CreateToggle(const Resources& resources) {
     checkImage->SetRaycastTarget(false);
 
     SceneObject* label = CreateUiObject("Label", &object->GetTransform());
-    RectTransform& labelRect = Rect(*label);
+    RectTransform& labelRect = RectOf(*label);
     labelRect.SetAnchorsAndPivot(Vector2::zero, Vector2::one, {0.5f, 0.5f});
     labelRect.SetOffsetMin({104.0f, 0.0f});
     labelRect.SetOffsetMax({-10.0f, 0.0f});
@@ -89,7 +89,7 @@ SceneObject* DefaultControls::CreateToggle(const Resources& resources) {
 
 SceneObject* DefaultControls::CreateButton(const Resources& resources) {
     SceneObject* object = CreateUiObject("Button");
-    Rect(*object).SetSizeDelta({480.0f, 140.0f});
+    RectOf(*object).SetSizeDelta({480.0f, 140.0f});
     Image* image = AddImage(*object, resources.standard, Color::white, true);
     Button* button = object->AddComponent<Button>();
     button->targetGraphic = image;
@@ -105,29 +105,29 @@ SceneObject* DefaultControls::CreateButton(const Resources& resources) {
 
 SceneObject* DefaultControls::CreateSlider(const Resources& resources) {
     SceneObject* object = CreateUiObject("Slider");
-    Rect(*object).SetSizeDelta({480.0f, 60.0f});
+    RectOf(*object).SetSizeDelta({480.0f, 60.0f});
     Slider* slider = object->AddComponent<Slider>();
 
     SceneObject* background = CreateUiObject("Background", &object->GetTransform());
-    RectTransform& track = Rect(*background);
+    RectTransform& track = RectOf(*background);
     track.SetAnchorsAndPivot({0.0f, 0.25f}, {1.0f, 0.75f}, {0.5f, 0.5f});
     track.SetSizeDelta(Vector2::zero);
     AddImage(*background, resources.background, Color(0.85f, 0.85f, 0.88f), true);
 
     SceneObject* fillArea = CreateUiObject("Fill Area", &object->GetTransform());
-    RectTransform& area = Rect(*fillArea);
+    RectTransform& area = RectOf(*fillArea);
     area.SetAnchorsAndPivot({0.0f, 0.25f}, {1.0f, 0.75f}, {0.5f, 0.5f});
     area.SetSizeDelta(Vector2::zero);
     SceneObject* fill = CreateUiObject("Fill", &fillArea->GetTransform());
-    Rect(*fill).SetSizeDelta(Vector2::zero);
+    RectOf(*fill).SetSizeDelta(Vector2::zero);
     AddImage(*fill, resources.standard, Color(0.30f, 0.62f, 0.98f), true)->SetRaycastTarget(false);
 
     SceneObject* handleArea = CreateUiObject("Handle Slide Area", &object->GetTransform());
-    RectTransform& slide = Rect(*handleArea);
+    RectTransform& slide = RectOf(*handleArea);
     slide.SetAnchorsAndPivot(Vector2::zero, Vector2::one, {0.5f, 0.5f});
     slide.SetSizeDelta(Vector2::zero);
     SceneObject* handle = CreateUiObject("Handle", &handleArea->GetTransform());
-    Rect(*handle).SetSizeDelta({60.0f, 0.0f});
+    RectOf(*handle).SetSizeDelta({60.0f, 0.0f});
     Image* knob = AddImage(*handle, resources.knob, Color::white, false);
     knob->SetPreserveAspect(true);
 

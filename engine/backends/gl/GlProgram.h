@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,21 @@
 namespace engine {
 
 struct ShaderDesc;
+
+// Vertex input locations, as the shader prelude declares them: the model matrix spans four from
+// kModel and the normal matrix three from kNormalMatrix.
+enum GlAttribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kUV = 2,
+    kColor = 3,
+    kModel = 4,
+    kNormalMatrix = 8,
+    kInstanceColor = 11,
+};
+
+// A byte offset into the bound buffer, in the form glVertexAttribPointer takes it.
+inline const void* GlBufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 class GlProgram {
 public:

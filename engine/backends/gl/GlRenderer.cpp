@@ -16,17 +16,6 @@
 namespace engine {
 namespace {
 
-// Attribute locations, as the shader prelude declares them.
-enum Attribute : GLuint {
-    kPosition = 0,
-    kNormal = 1,
-    kUV = 2,
-    kColor = 3,
-    kModel = 4,     // four columns
-    kNormalMatrix = 8,  // three columns
-    kInstanceColor = 11,
-};
-
 struct Vertex {
     float position[3];
     float normal[3];
@@ -43,17 +32,15 @@ constexpr int kGarbageInterval = 120;  // frames between sweeps of stale uploads
 
 std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.generation) << 32) | id.index; }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 void InstancePointers(std::size_t base) {
     constexpr GLsizei stride = sizeof(InstanceData);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              Offset(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+                              GlBufferOffset(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              Offset(base + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
-    glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
+                              GlBufferOffset(base + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride, GlBufferOffset(base + offsetof(InstanceData, color)));
 }
 
 void EnableInstanceAttributes() {
@@ -103,9 +90,9 @@ GlRenderer::GlRenderer() {
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), GlBufferOffset(offsetof(LineVertex, position)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(offsetof(LineVertex, color)));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), GlBufferOffset(offsetof(LineVertex, color)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -264,13 +251,13 @@ const GlRenderer::MeshBuffers& GlRenderer::Upload(const Mesh& mesh) {
         glBindVertexArray(buffers.vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlBufferOffset(offsetof(Vertex, position)));
         glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlBufferOffset(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(kUV);
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlBufferOffset(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, color)));
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), GlBufferOffset(offsetof(Vertex, color)));
         EnableInstanceAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
     } else {
@@ -374,7 +361,7 @@ void GlRenderer::Draw(const DrawBatch& batch, RenderStats& stats) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     InstancePointers(static_cast<std::size_t>(batch.firstInstance) * sizeof(InstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            Offset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.instanceCount));
+                            GlBufferOffset(first * sizeof(std::uint32_t)), static_cast<GLsizei>(batch.instanceCount));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(batch.instanceCount);
     stats.triangles += static_cast<int>(count / 3 * batch.instanceCount);
@@ -534,7 +521,7 @@ void GlRenderer::DrawBackground(const Camera& camera, RenderSystem& system, cons
     glBindVertexArray(quad.vao);
     glBindBuffer(GL_ARRAY_BUFFER, backgroundInstance_);
     InstancePointers(0);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(quad.subMeshes[0].second), GL_UNSIGNED_INT, Offset(0), 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(quad.subMeshes[0].second), GL_UNSIGNED_INT, GlBufferOffset(0), 1);
 }
 
 void GlRenderer::DrawBatches(RenderSystem&, const FrameConstants& frame, RenderStats& stats) {

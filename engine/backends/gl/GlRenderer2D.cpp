@@ -11,17 +11,6 @@
 namespace engine {
 namespace {
 
-// Vertex input locations of the shader prelude that the 2D vertices feed; the per-instance ones are
-// held at constant values, so material shaders written for meshes draw 2D triangles unchanged.
-constexpr GLuint kPosition = 0;
-constexpr GLuint kUV = 2;
-constexpr GLuint kColor = 3;
-constexpr GLuint kModel = 4;
-constexpr GLuint kNormalMatrix = 8;
-constexpr GLuint kInstanceColor = 11;
-
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 // The look of plain 2D triangles: the texture tinted by the vertex colour.
 const ShaderDesc& PlainShader() {
     static const ShaderDesc shader = [] {
@@ -61,11 +50,11 @@ void GlRenderer::Prepare2D(const DrawList2D& list) {
         glBindVertexArray(vao2D_);
         glBindBuffer(GL_ARRAY_BUFFER, vertices2D_);
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, position)));
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), GlBufferOffset(offsetof(Vertex2D, position)));
         glEnableVertexAttribArray(kUV);
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, uv)));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), GlBufferOffset(offsetof(Vertex2D, uv)));
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), Offset(offsetof(Vertex2D, color)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), GlBufferOffset(offsetof(Vertex2D, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices2D_);
     }
     glBindVertexArray(vao2D_);
@@ -121,7 +110,7 @@ void GlRenderer::Draw2DCommand(const DrawCommand2D& command, const FrameConstant
         glDisable(GL_SCISSOR_TEST);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                   Offset(command.firstIndex * sizeof(std::uint32_t)));
+                   GlBufferOffset(command.firstIndex * sizeof(std::uint32_t)));
 }
 
 void GlRenderer::Draw2D(const DrawList2D& list, int width, int height) {

@@ -17,7 +17,7 @@ namespace {
 
 using ::EventTypes;
 
-Events::EventManager& Bus() {
+Events::EventManager& GameBus() {
     Events::EventManager* bus = MainManager::Instance()->EventManager();
     if (!bus) throw engine::MissingReference("GameManager: the registry has no event bus");
     return *bus;
@@ -88,7 +88,7 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
         return;
     }
     // A level reloaded before its first press still holds the registration of the earlier load.
-    Events::EventManager& bus = Bus();
+    Events::EventManager& bus = GameBus();
     const Events::EventHandler startGame(*this, &GameManager::StartGame);
     bus.Unregister(EventTypes::OnHoldStart, startGame);
     bus.Register(EventTypes::OnHoldStart, startGame, false);
@@ -96,7 +96,7 @@ void GameManager::LevelLoaded(Events::EventArgs* args) {
 
 void GameManager::StartGame(Events::EventArgs*) {
     Events::EventRunner::LevelStart();
-    Bus().Unregister(EventTypes::OnHoldStart, Events::EventHandler(*this, &GameManager::StartGame));
+    GameBus().Unregister(EventTypes::OnHoldStart, Events::EventHandler(*this, &GameManager::StartGame));
 }
 
 Scene::LevelList GameManager::CreateLevelList() const {

@@ -17,7 +17,7 @@
 namespace Quorvel::Managers {
 namespace {
 
-Events::EventManager& Bus() {
+Events::EventManager& LevelBus() {
     Events::EventManager* bus = MainManager::Instance()->EventManager();
     if (!bus) throw engine::MissingReference("LevelManager: the registry has no event bus");
     return *bus;
@@ -173,7 +173,7 @@ std::int32_t LevelManager::TutorialLevelCount() const {
 void LevelManager::RaiseLevelLoaded(bool sceneMode) {
     Events::LevelLoadedArgs args(TutorialLevelCount(), LevelCount(), isRandomAfterFinish, sceneMode,
                                  useManagerSceneLightingSettings);
-    Bus().InvokeEvent(EventTypes::LevelLoaded, &args);
+    LevelBus().InvokeEvent(EventTypes::LevelLoaded, &args);
 }
 
 std::string LevelManager::NameFromPath(std::string_view buildPath) {

@@ -14,12 +14,9 @@
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/backends/AudioDevice.h"
 #include "engine/backends/GlAttachment.h"
-#include "engine/backends/SdlAudioDevice.h"
 #include "engine/backends/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -28,7 +25,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -43,10 +39,6 @@ struct WindowBackend::Device {
     SdlPlatform platform;
     std::optional<GlAttachment> renderer;
     double lastMs = 0.0;
-    // Since the last frames-per-second line.
-    int reportFrames = 0;
-    double elapsed = 0.0;
-    double work = 0.0;
 };
 
 namespace {
@@ -87,28 +79,8 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
     device->renderer.emplace(app_, device->platform);
     device->lastMs = emscripten_get_now();
     device_ = std::move(device);
-    std::string audioError;
-    if (!app_.Subsystem<AudioDeviceSlot>().Use(std::make_unique<SdlAudioDevice>(), audioError))
-        Log::Warning("No sound: " + audioError);
+    StartSound();
     return true;
-}
-
-void WindowBackend::SetClearColor(const Color& color) { app_.Subsystem<RenderSystem>().clearColor = color; }
-
-void WindowBackend::CaptureScreenshot(const std::string& path) { app_.Subsystem<RenderSystem>().CaptureScreenshot(path); }
-
-void WindowBackend::Report(double frameSeconds, double workSeconds) {
-    Device& d = *device_;
-    ++d.reportFrames;
-    d.elapsed += frameSeconds;
-    d.work += workSeconds;
-    if (reportInterval_ <= 0.0 || d.elapsed < reportInterval_) return;
-    Log::Info(fmt::format("{:.1f} frames per second ({:.1f} ms per frame, {:.1f} ms of it working)",
-                          d.reportFrames / d.elapsed, 1000.0 * d.elapsed / d.reportFrames,
-                          1000.0 * d.work / d.reportFrames));
-    d.reportFrames = 0;
-    d.elapsed = 0.0;
-    d.work = 0.0;
 }
 
 bool WindowBackend::RunFrame() {

@@ -2,14 +2,8 @@
 
 #include <SDL.h>
 
-#include <fmt/format.h>
-
 #include <optional>
 
-#include "engine/backends/AudioDevice.h"
-#include "engine/backends/SdlAudioDevice.h"
-#include "engine/core/Log.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/runtime/App.h"
 #include "engine/backends/GlAttachment.h"
 #include "engine/backends/SdlPlatform.h"
@@ -26,10 +20,6 @@ struct WindowBackend::Device {
     Uint64 lastCounter = 0;
     Uint64 deadline = 0;  // when the next frame is due under the frame-rate target; 0: none yet
     int swapInterval = -2;  // none applied yet
-    // Since the last frames-per-second line.
-    int frames = 0;
-    double elapsed = 0.0;
-    double work = 0.0;
 };
 
 WindowBackend::WindowBackend(App& app) : app_(app) {}
@@ -55,16 +45,9 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
     device->renderer.emplace(app_, device->platform);
     device->lastCounter = SDL_GetPerformanceCounter();
     device_ = std::move(device);
-    // A window without sound is still a game: the slot stays silent and says why.
-    std::string audioError;
-    if (!app_.Subsystem<AudioDeviceSlot>().Use(std::make_unique<SdlAudioDevice>(), audioError))
-        Log::Warning("No sound: " + audioError);
+    StartSound();
     return true;
 }
-
-void WindowBackend::SetClearColor(const Color& color) { app_.Subsystem<RenderSystem>().clearColor = color; }
-
-void WindowBackend::CaptureScreenshot(const std::string& path) { app_.Subsystem<RenderSystem>().CaptureScreenshot(path); }
 
 void WindowBackend::Pace() {
     const int target = app_.TargetFrameRate();
@@ -88,19 +71,6 @@ void WindowBackend::Pace() {
         now = SDL_GetPerformanceCounter();
     }
     device_->deadline += period;
-}
-
-void WindowBackend::Report(double frameSeconds, double workSeconds) {
-    Device& d = *device_;
-    ++d.frames;
-    d.elapsed += frameSeconds;
-    d.work += workSeconds;
-    if (reportInterval_ <= 0.0 || d.elapsed < reportInterval_) return;
-    Log::Info(fmt::format("{:.1f} frames per second ({:.1f} ms per frame, {:.1f} ms of it working)",
-                          d.frames / d.elapsed, 1000.0 * d.elapsed / d.frames, 1000.0 * d.work / d.frames));
-    d.frames = 0;
-    d.elapsed = 0.0;
-    d.work = 0.0;
 }
 
 bool WindowBackend::RunFrame() {

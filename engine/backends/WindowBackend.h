@@ -3,7 +3,7 @@
 // the app's frames in real time, honouring its frame-rate target and vertical-sync settings. The
 // mouse and real touch events become the app's touches; the frames per second go to the log every
 // few seconds. The app's sound plays through SDL's audio device, or is silent when there is none.
-// In the browser (WebWindowBackend.cpp) the window is the page's canvas and Run hands the frames to
+// WindowBackendCommon.cpp holds what both kinds share. In the browser (WebWindowBackend.cpp) the window is the page's canvas and Run hands the frames to
 // the browser, one per animation frame; it does not return, and what its caller holds stays alive.
 
 #include <memory>
@@ -44,12 +44,19 @@ private:
     struct Device;
     // Waits until the next frame is due under the frame-rate target.
     void Pace();
+    // Counts a frame, and logs the frames per second once reportInterval_ has passed since the last line.
     void Report(double frameSeconds, double workSeconds);
+    // Plays the app's sound through SDL's audio device; without one the game goes on silent, with a warning.
+    void StartSound();
 
     App& app_;
     std::unique_ptr<Device> device_;
     std::string error_;
     double reportInterval_ = 5.0;
+    // Since the last frames-per-second line.
+    int reportFrames_ = 0;
+    double reportElapsed_ = 0.0;
+    double reportWork_ = 0.0;
 };
 
 } // namespace engine

@@ -75,8 +75,10 @@ void VertexPath::Sample(const BezierPath& path, float maxAngleError, float minVe
         const float net = Vector3::Distance(points[0], points[1]) + Vector3::Distance(points[1], points[2]) +
                           Vector3::Distance(points[2], points[3]);
         const float estimate = (net + Vector3::Distance(points[0], points[3])) * 0.5f;
-        const int divisions =
-            std::clamp(static_cast<int>(std::ceil(estimate * kSamplesPerUnit)), 1, kMaxSamplesPerSegment);
+        // Clamped while still a float: a segment a billion units long would not fit an int, and a
+        // length that is not a number fits nothing.
+        const float samples = std::ceil(estimate * kSamplesPerUnit);
+        const int divisions = samples >= 1.0f ? static_cast<int>(std::min(samples, float(kMaxSamplesPerSegment))) : 1;
         const bool closingSegment = isClosed_ && s == segments - 1;
 
         Vector3 point = points[0];

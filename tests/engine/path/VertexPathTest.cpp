@@ -180,6 +180,13 @@ TEST(VertexPathTest, OneAnchorIsAValidPathOfLengthZero) {
     EXPECT_EQ(point.GetClosestDistanceAlongPath(Vector3(9, 9, 9)), 0.0f);
 }
 
+TEST(VertexPathTest, AFarAnchorIsSampledWithinTheSegmentCap) {
+    // Ten samples a unit would be 1e10 for this segment, past an int; it gets the cap instead.
+    const VertexPath far(Straight(1e9f));
+    EXPECT_EQ(far.NumPoints(), 2);
+    EXPECT_NEAR(far.Length(), 1e9f, 1e3f);
+}
+
 TEST(VertexPathTest, AnswersInTheWorldSpaceOfItsTransformAndFollowsItsMoves) {
     App app;
     SceneObject& holder = *SceneObject::Create("Track");

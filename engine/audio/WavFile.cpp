@@ -94,6 +94,10 @@ PcmData DecodeWav(std::span<const std::uint8_t> bytes) {
     if (dataSize > kMaxWavDataBytes) throw WavError("its data is larger than ten minutes of 48 kHz stereo");
     if (dataSize % static_cast<std::uint32_t>(format.blockAlign) != 0)
         throw WavError("its data does not hold a whole number of frames");
+    const std::uint64_t frames = dataSize / static_cast<std::uint32_t>(format.blockAlign);
+    if (frames > std::uint64_t(kMaxWavSeconds) * std::uint64_t(format.sampleRate))
+        throw WavError("it lasts " + std::to_string(frames / std::uint64_t(format.sampleRate)) +
+                       " s; a sound lasts at most " + std::to_string(kMaxWavSeconds) + " s");
 
     PcmData pcm;
     pcm.sampleRate = format.sampleRate;

@@ -28,6 +28,9 @@ struct PcmData {
 
 // The largest sample data a file may hold: ten minutes of stereo at 48 kHz in 32-bit float.
 inline constexpr std::size_t kMaxWavDataBytes = std::size_t(10) * 60 * 48000 * 2 * 4;
+// The longest sound a file may hold, whatever its rate: a clip is resampled to 48 kHz on load, so a
+// bound in bytes alone would let a file at 1 kHz grow 48 times over.
+inline constexpr int kMaxWavSeconds = 10 * 60;
 
 // Decodes a whole file; throws WavError saying what is wrong.
 PcmData DecodeWav(std::span<const std::uint8_t> bytes);

@@ -91,6 +91,8 @@ TEST(WavFile, UnreadableFilesSayWhy) {
         {WavBytes(1, 1, 0, 16, four), "sample rate 0 Hz"},
         {WavBytes(1, 2, 48000, 16, std::vector<std::uint8_t>(6, 0)), "not hold a whole number of frames"},
         {WavBytes(1, 1, 48000, 16, four, 4000), "runs past the end of the file"},
+        // 1.2 MB at 1 kHz: ten minutes and a second, 115 MB once at the mixer's rate.
+        {WavBytes(1, 1, 1000, 16, std::vector<std::uint8_t>(2 * 601000, 0)), "it lasts 601 s; a sound lasts at most 600 s"},
     };
     std::vector<std::uint8_t> noData = WavBytes(1, 1, 48000, 16, {});
     noData.resize(noData.size() - 8);

@@ -44,11 +44,21 @@ void RoadMeshCreator::PathUpdated() {
 void RoadMeshCreator::AssignMeshComponents() {
     if (!meshHolder) meshHolder = SceneObject::Create("Road Mesh Holder", &GetSceneObject().GetScene());
     SceneObject& holder = *meshHolder;
+    // The mesh is built from the path's world points, so the holder stands at the world's origin,
+    // unturned and unscaled, wherever the track stands and however it is scaled. Once it is the
+    // track's child, re-parenting to the same parent keeps nothing, so its scale undoes the track's.
     Transform& placement = holder.GetTransform();
+    Transform& track = GetTransform();
     placement.SetRotation(Quaternion::identity);
     placement.SetPosition(Vector3::zero);
-    placement.SetLocalScale(Vector3::one);
-    placement.SetParent(&GetTransform(), true);
+    if (placement.GetParent() == &track) {
+        const Vector3 scale = track.GetLossyScale();
+        const auto undo = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
+        placement.SetLocalScale(Vector3(undo(scale.x), undo(scale.y), undo(scale.z)));
+    } else {
+        placement.SetLocalScale(Vector3::one);
+        placement.SetParent(&track, true);
+    }
 
     MeshFilter* filter = holder.GetComponent<MeshFilter>();
     if (!filter) filter = holder.AddComponent<MeshFilter>();

@@ -133,6 +133,30 @@ TEST_F(RoadMeshCreatorTest, RebuildsReuseTheHolderAndMeshAndKeepOneCollider) {
     EXPECT_TRUE(Near(mesh->GetVertices()[8], Vector3(0, 0, 20), 6.0f + 1e-3f));
 }
 
+// However the track object stands, turns and is scaled, every rebuild puts the road where the path
+// is: a zig-zag rebuilds twice, and from the second on the holder is already the track's.
+TEST_F(RoadMeshCreatorTest, OnAScaledTurnedTrackEveryRebuildDrawsTheRoadOnItsPath) {
+    RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10), Vector3(5, 0, 20)}));
+    road.roadWidth = 1.0f;
+    Transform& track = road.GetTransform();
+    track.SetPosition(Vector3(3, 1, -2));
+    track.SetRotation(Quaternion::Euler(0, 30, 0));
+    track.SetLocalScale(Vector3(2, 2, 2));
+    for (int rebuild = 1; rebuild <= 3; ++rebuild) {
+        SCOPED_TRACE(rebuild);
+        road.TriggerUpdate();
+        const VertexPath& path = road.path();
+        const Matrix4x4& toWorld = road.meshHolder->GetTransform().LocalToWorldMatrix();
+        const std::vector<Vector3>& vertices = road.mesh->GetVertices();
+        ASSERT_EQ(vertices.size(), std::size_t(8 * path.NumPoints()));
+        for (int i = 0; i < path.NumPoints(); ++i) {
+            const Vector3 middle = (toWorld.MultiplyPoint3x4(vertices[std::size_t(8 * i)]) +
+                                    toWorld.MultiplyPoint3x4(vertices[std::size_t(8 * i + 1)])) * 0.5f;
+            EXPECT_TRUE(Near(middle, path.GetPoint(i), 1e-3f)) << "vertex " << i << " at " << middle;
+        }
+    }
+}
+
 TEST_F(RoadMeshCreatorTest, MaterialsAndTilingAreSetOnlyWithBothMaterials) {
     RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
     Material& surface = *Material::Create("Lit");

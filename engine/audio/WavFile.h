@@ -1,7 +1,8 @@
 #pragma once
 // WAV files: the RIFF container with 16-bit integer or 32-bit float PCM, mono or stereo, read into
 // interleaved floats in -1..1 and written back as 16-bit PCM. Reading checks every size against the
-// bytes it was given, so a cut or forged file is refused, never read past its end.
+// bytes it was given, so a cut or forged file is refused, never read past its end. A sound made to
+// loop says so as samplers mark loops: a "smpl" chunk whose first loop spans every frame.
 
 #include <cstdint>
 #include <span>
@@ -22,6 +23,7 @@ struct PcmData {
     int sampleRate = 0;
     int channels = 0;
     std::vector<float> samples;
+    bool loop = false;  // played round and round: its last frame runs into its first
 
     std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
 };

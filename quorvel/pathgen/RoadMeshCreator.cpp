@@ -89,13 +89,15 @@ void RoadMeshCreator::AssignMaterials() {
 }
 
 void RoadMeshCreator::CheckSettings() const {
-    const auto finite = [](float value, const char* name) {
-        if (!std::isfinite(value))
-            throw std::invalid_argument(fmt::format("RoadMeshCreator: {} must be a finite number", name));
+    // Past these the road's corners or its texture coordinates are no longer numbers a float holds apart.
+    const auto within = [](float value, float reach, const char* name) {
+        if (!(std::fabs(value) <= reach))
+            throw std::invalid_argument(
+                fmt::format("RoadMeshCreator: {} must be a number within {:g} either way, not {}", name, reach, value));
     };
-    finite(roadWidth, "roadWidth");
-    finite(textureTilingx, "textureTilingx");
-    finite(textureTilingy, "textureTilingy");
+    within(roadWidth, 1000.0f, "roadWidth");
+    within(textureTilingx, 1e6f, "textureTilingx");
+    within(textureTilingy, 1e6f, "textureTilingy");
     if (!(thickness >= 0.0f && thickness <= 500.0f))
         throw std::invalid_argument(fmt::format("RoadMeshCreator: thickness must be 0 to 500, not {}", thickness));
 }

@@ -179,12 +179,23 @@ TEST_F(RoadMeshCreatorTest, WithoutAPathComponentTheMeshIsNotTouchedAndBadSettin
     bare.TriggerUpdate();
     EXPECT_FALSE(bare.meshHolder);
     RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
-    road.thickness = 900.0f;
-    try {
-        road.TriggerUpdate();
-        ADD_FAILURE() << "a thickness of 900 was accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find("thickness"), std::string::npos) << error.what();
+    const struct {
+        float RoadMeshCreator::*setting;
+        float value;
+        const char* named;
+    } cases[] = {{&RoadMeshCreator::thickness, 900.0f, "thickness"},
+                 {&RoadMeshCreator::roadWidth, 3e38f, "roadWidth"},
+                 {&RoadMeshCreator::textureTilingy, -1e30f, "textureTilingy"}};
+    for (const auto& c : cases) {
+        const float authored = road.*c.setting;
+        road.*c.setting = c.value;
+        try {
+            road.TriggerUpdate();
+            ADD_FAILURE() << c.named << " " << c.value << " was accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+        road.*c.setting = authored;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "EventsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/App.h"
 #include "quorvel/core/events/EventManager.h"
 

@@ -78,7 +78,7 @@ PcmData DecodeWav(std::span<const std::uint8_t> bytes) {
     std::uint32_t dataSize = 0;
     Format format;
     bool haveFormat = false;
-    // The first loop of a "smpl" chunk, which may come before or after the data, as its first and last frame.
+    // The first and last frame of the first loop of a "smpl" chunk, before or after the data.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> loop;
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -114,7 +114,7 @@ PcmData DecodeWav(std::span<const std::uint8_t> bytes) {
     PcmData pcm;
     pcm.sampleRate = format.sampleRate;
     pcm.channels = format.channels;
-    // A loop over part of the sound is a sampler's business; only one round the whole sound is played as one.
+    // A loop over part of the sound is a sampler's business; only one round all of it makes a loop here.
     pcm.loop = loop && frames > 0 && loop->first == 0 && loop->second == frames - 1;
     const std::size_t count = dataSize / static_cast<std::uint32_t>(format.bits / 8);
     pcm.samples.resize(count);

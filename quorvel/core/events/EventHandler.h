@@ -14,8 +14,8 @@
 // others. Lists are values; copying one is cheap, and the copies change independently.
 
 #include <cstddef>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -17,6 +17,7 @@
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
+#include "game/CommandLine.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ std::optional<int> Parse(int argc, char** argv, const LaunchInfo& info, Options&
                                kDefaultFrames, kHeadlessFrames))
         ->check(CLI::Range(1, 10'000'000));
     cli.add_option("--screenshot", options.screenshot,
-                   "Write the last frame to this PNG file; with no display it is drawn offscreen");
+                   "Write the last frame to this PNG file; with no display it is drawn offscreen")
+        ->check(command_line::PngPath());
     cli.add_option("--assets", options.assets,
                    "The assets folder (default: $BR_ASSETS, else an assets folder beside the executable or above "
                    "it, else the source tree's)");

@@ -29,6 +29,8 @@ const Color kStripe(0.86f, 0.66f, 0.30f);
 const Color kPiece(0.62f, 0.45f, 0.30f);
 const Color kStart(0.20f, 0.70f, 0.30f);
 const Color kFinish(0.85f, 0.25f, 0.25f);
+// The most grid lines either way.
+constexpr int kMaxGridLines = 100;
 
 struct Canvas {
     Image image;
@@ -134,11 +136,23 @@ PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int 
     canvas.image.width = std::max(1, static_cast<int>(std::lround((maxX - minX) * canvas.scale)));
     canvas.image.height = std::max(1, static_cast<int>(std::lround((maxZ - minZ) * canvas.scale)));
     canvas.image.pixels.assign(static_cast<std::size_t>(canvas.image.width * canvas.image.height), Color32(kGround));
-    // A faint ten-metre grid gives the picture a scale.
-    for (float x = std::ceil(minX / 10) * 10; x < maxX; x += 10)
+    // A faint grid gives the picture a scale: ten metres, or ten times that as often as it takes to
+    // keep the lines apart on a long or wide track. Lines are counted, not stepped: far from the
+    // origin adding ten metres to a float no longer moves it.
+    double spacing = 10;
+    while (extent / spacing > kMaxGridLines) spacing *= 10;
+    const auto grid = [&](float low, float high, const auto& line) {
+        const double first = std::ceil(low / spacing);
+        const double count = std::floor(high / spacing) - first + 1;  // not a number for a track that is not
+        const int lines = count >= 1 ? static_cast<int>(std::min(count, double(kMaxGridLines) + 1)) : 0;
+        for (int i = 0; i < lines; ++i) line(static_cast<float>((first + i) * spacing));
+    };
+    grid(minX, maxX, [&](float x) {
         canvas.Line(canvas.ToPixel({x, 0, minZ}), canvas.ToPixel({x, 0, maxZ}), 1.0f, kGroundLine);
-    for (float z = std::ceil(minZ / 10) * 10; z < maxZ; z += 10)
+    });
+    grid(minZ, maxZ, [&](float z) {
         canvas.Line(canvas.ToPixel({minX, 0, z}), canvas.ToPixel({maxX, 0, z}), 1.0f, kGroundLine);
+    });
 
     // Middle pieces as a plank from where they are entered to where the next segment begins.
     for (const MiddlePartAnchors* piece : pieces)
@@ -161,12 +175,15 @@ PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int 
             canvas.Line(canvas.ToPixel(road.left[i]), canvas.ToPixel(road.left[j]), edgeWidth, kEdge);
             canvas.Line(canvas.ToPixel(road.right[i]), canvas.ToPixel(road.right[j]), edgeWidth, kEdge);
         }
-        // Dashes of two metres every five along the centre line.
+        // Dashes of two metres every five along the centre line, where five metres span a few pixels.
         const VertexPath& path = *road.path;
         const float stripe = std::max(1.0f, 0.3f * canvas.scale);
-        for (float at = 1.5f; at + 2.0f < path.Length(); at += 5.0f)
+        const double dashes = 5.0f * canvas.scale >= 3.0f ? std::ceil((double(path.Length()) - 3.5) / 5.0) : 0.0;
+        for (int i = 0; i < (dashes >= 1 ? static_cast<int>(std::min(dashes, 1e6)) : 0); ++i) {
+            const float at = 1.5f + 5.0f * static_cast<float>(i);
             canvas.Line(canvas.ToPixel(path.GetPointAtDistance(at)), canvas.ToPixel(path.GetPointAtDistance(at + 2.0f)),
                         stripe, kStripe);
+        }
         const float dot = std::max(2.0f, 0.5f * canvas.scale);
         canvas.Dot(canvas.ToPixel(path.GetPointAtDistance(0)), 2.0f * dot, kStart);
         canvas.Dot(canvas.ToPixel(path.GetPointAtDistance(path.Length())), 2.0f * dot, kFinish);

@@ -2,7 +2,7 @@
 // A top-down picture of a generated track, drawn in software so it needs no display or GPU: the
 // road surfaces of every road builder in the scene, their edges, dashed centre lines along the
 // paths, the middle pieces between segments as planks, and the start (green) and end (red) of each
-// path, over a ten-metre grid. North (+z) is up.
+// path, over a ten-metre grid (coarser by tens on a track too long or wide for it). North (+z) is up.
 
 #include <string>
 

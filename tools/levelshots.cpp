@@ -4,6 +4,8 @@
 //
 //   levelshots --out docs            # writes docs/level-1.png ... docs/level-3.png and docs/level-fail.png
 //
+// --levels N draws the first N; there must be that many.
+//
 // Preferences and analytics go to a fresh folder under the system's temporary one, so nothing of a
 // player's progress is read or changed. Exits non-zero with a message on any error.
 
@@ -20,9 +22,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "game/CommandLine.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "quorvel/core/events/EventManager.h"
+#include "quorvel/core/level/LevelManager.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/core/registry/MainManager.h"
 #include "quorvel/services/analytics/AnalyticsSdk.h"
@@ -31,6 +36,7 @@ namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
+constexpr const char* kLevelManager = "data/LevelManager.asset";
 
 // Plays level `level` (0-based) from a fresh install and takes a picture a second after the first
 // press, then, when `failPicture` is set, one shortly after the fail.
@@ -63,14 +69,24 @@ void Shoot(int level, const std::filesystem::path& out, const std::filesystem::p
     Quorvel::Sdk::AnalyticsSdk::UseFolder({});
 }
 
+// How many levels the game has: the level list the level loader plays from.
+int LevelCount() {
+    engine::App app;
+    Quorvel::RegisterFrameworkTypes();
+    const auto& manager = *engine::Resources::Load<Quorvel::Managers::LevelManager>(kLevelManager);
+    const bool templates = manager.LevelType() == Quorvel::Managers::LevelTypes::Template;
+    return static_cast<int>(templates ? manager.levelTemplates.size() : manager.scenes.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli("Draws each level offscreen, and a fail, as PNG pictures.", "levelshots");
     std::string out;
-    int levels = 3;
+    int levels = 0;
     cli.add_option("--out", out, "folder to write the pictures into")->required()->check(CLI::ExistingDirectory);
-    cli.add_option("--levels", levels, "how many levels, from the first (default 3)")->check(CLI::Range(1, 100));
+    cli.add_option("--levels", levels, "how many levels, from the first (default: all of them)")
+        ->check(command_line::WholeNumber(1, 1000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -78,6 +94,11 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "levelshots";
     try {
+        const int count = LevelCount();
+        if (levels > count)
+            throw std::runtime_error(fmt::format("--levels {}: the game has {} level{} ({})", levels, count,
+                                                 count == 1 ? "" : "s", kLevelManager));
+        if (levels == 0) levels = count;
         for (int level = 0; level < levels; ++level) {
             std::filesystem::remove_all(data);
             std::filesystem::create_directories(data);

@@ -5,9 +5,11 @@
 //   maketrack random --x-randomness 6 --y-randomness 1 --out templates/tracks/Wavy.template
 //   maketrack multi --segments 3 --middle-part templates/tracks/Bridge.template --out scenes/tracks/Long.scene
 //
-// --out is a path under the assets folder; its extension (.scene or .template) says which is
-// written. Settings left out keep the generator's defaults. It prints what it made, warns where
-// the settings make a road that folds over itself, and exits non-zero with a message on any error.
+// --out is a path under the assets folder (--assets, else $BR_ASSETS, else as the runner finds it);
+// its extension (.scene or .template) says which is written, and only a file that loads again is.
+// Settings left out keep the generator's defaults; numbers out of their range are refused by flag.
+// It prints what it made, warns where the settings make a road that folds over itself, and exits
+// non-zero with a message on any error.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,12 +24,15 @@
 #include "TrackPreview.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/AssetFiles.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Serializer.h"
+#include "game/CommandLine.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/pathgen/AutoPathGenerator.h"
 #include "quorvel/pathgen/AutoZigZagPathGenerator.h"
@@ -37,6 +42,9 @@
 using namespace engine;
 
 namespace {
+
+// The farthest a length or an offset may reach, in metres: a hundred kilometres.
+constexpr double kMaxDistance = 100000;
 
 struct Options {
     std::uint32_t seed = 1;
@@ -55,27 +63,36 @@ struct Options {
     std::optional<float> thickness;
     std::string roadMaterial = "materials/Road.asset";
     std::string undersideMaterial = "materials/RoadSide.asset";
+    std::string assets;
 };
 
 void AddCommon(CLI::App& command, Options& o) {
     command.add_option("--out", o.out, "asset path of the .scene or .template to write")->required();
-    command.add_option("--seed", o.seed, "seed of the random draws (default 1)");
-    command.add_option("--preview", o.preview, "write a top-down PNG of the track here");
+    command.add_option("--assets", o.assets,
+                       "the assets folder (default: $BR_ASSETS, else an assets folder beside the executable or above "
+                       "it, else the source tree's)");
+    command.add_option("--seed", o.seed, "seed of the random draws (default 1)")
+        ->check(command_line::WholeNumber(0, 4294967295));
+    command.add_option("--preview", o.preview, "write a top-down PNG of the track here")
+        ->check(command_line::PngPath());
     command.add_option("--preview-size", o.previewSize, "longer side of the preview in pixels (default 720)")
-        ->check(CLI::Range(64, 8192));
+        ->check(command_line::WholeNumber(64, 8192));
     command.add_option("--name", o.name, "name of the track's root object (default: the file's name)");
     command.add_option("--thickness", o.thickness, "depth of the road slab, 0 to 500 (default 250)")
-        ->check(CLI::Range(0.0f, 500.0f));
+        ->check(command_line::Number(0, 500));
     command.add_option("--road-material", o.roadMaterial, "material asset of the road surface");
     command.add_option("--underside-material", o.undersideMaterial, "material asset of the underside and sides");
 }
 
 void AddPathSettings(CLI::App& command, Options& o) {
-    command.add_option("--length", o.length, "total length of the path (default 100)")->check(CLI::PositiveNumber);
-    command.add_option("--points", o.points, "number of points (default 5)")->check(CLI::Range(1, 100000));
-    command.add_option("--road-width", o.roadWidth, "half-width of the road (default 3)")->check(CLI::PositiveNumber);
+    command.add_option("--length", o.length, "total length of the path (default 100)")
+        ->check(command_line::Number(0.1, kMaxDistance));
+    command.add_option("--points", o.points, "number of points (default 5)")
+        ->check(command_line::WholeNumber(1, 100000));
+    command.add_option("--road-width", o.roadWidth, "half-width of the road (default 3)")
+        ->check(command_line::Number(0.01, 1000));
     command.add_option("--y-randomness", o.yRandomness, "largest random height offset (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(command_line::Number(0, kMaxDistance));
 }
 
 template <class T>
@@ -155,7 +172,23 @@ void ApplyRoad(const Options& o, RoadMeshCreator& road, Material* surface, Mater
     road.undersideMaterial = underside;
 }
 
+// A file that would not load again is not written: the level that places it would fail instead.
+void CheckLoadsAgain(const std::string& text, const std::string& out, bool asTemplate) {
+    World& world = World::Current();
+    Scene& scratch = world.CreateScene("maketrack check");
+    try {
+        const Json document = ParseJson(text, out);
+        asTemplate ? BuildTemplate(document, scratch, out) : BuildScene(document, scratch, out);
+    } catch (const LoadError& error) {
+        world.DestroyScene(scratch);
+        throw std::runtime_error(
+            fmt::format("the track would not load again, so nothing is written: {}", error.what()));
+    }
+    world.DestroyScene(scratch);
+}
+
 int Run(const std::string& kind, Options& o) {
+    UseAssetRoot(o.assets);
     const std::string out = CheckAssetPath(o.out);
     const bool asTemplate = out.size() > 9 && out.compare(out.size() - 9, 9, ".template") == 0;
     if (!asTemplate && !(out.size() > 6 && out.compare(out.size() - 6, 6, ".scene") == 0))
@@ -220,7 +253,9 @@ int Run(const std::string& kind, Options& o) {
         if (road->meshHolder)
             if (auto* collider = road->meshHolder->GetComponent<MeshCollider>()) collider->SetMesh(nullptr);
     }
-    WriteAssetText(out, asTemplate ? SaveTemplate(root) : SaveScene(root.GetScene()));
+    const std::string text = asTemplate ? SaveTemplate(root) : SaveScene(root.GetScene());
+    CheckLoadsAgain(text, out, asTemplate);
+    WriteAssetText(out, text);
     fmt::print("wrote {} ({})\n", out, asTemplate ? "template" : "scene");
     if (preview)
         fmt::print("wrote {} ({} x {} pixels, {:.3f} units per pixel)\n", o.preview, preview->width, preview->height,
@@ -239,24 +274,25 @@ int main(int argc, char** argv) {
     AddCommon(random, o);
     AddPathSettings(random, o);
     random.add_option("--x-randomness", o.xRandomness, "largest random sideways offset (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(command_line::Number(0, kMaxDistance));
 
     CLI::App& zigzag = *cli.add_subcommand("zigzag", "a staircase track with rounded corners");
     AddCommon(zigzag, o);
     AddPathSettings(zigzag, o);
     zigzag.add_option("--corner-angle", o.cornerAngle, "degrees each corner arc sweeps (default 90)")
-        ->check(CLI::Range(0.0f, 360.0f));
+        ->check(command_line::Number(0, 360));
     zigzag.add_option("--bevel-radius", o.bevelRadius, "radius of the corner arcs (default 5)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(command_line::Number(0, kMaxDistance));
     zigzag.add_option("--bevel-resolution", o.bevelResolution, "steps per corner arc (default 10)")
-        ->check(CLI::Range(-1, 10000));
+        ->check(command_line::WholeNumber(-1, 10000));
     zigzag.add_flag("--use-y", o.useY, "let each point move up or down at random");
     zigzag.add_option("--start", o.start, "template placed at the start of the path");
     zigzag.add_option("--finish", o.finish, "template placed at the end of the path");
 
     CLI::App& multi = *cli.add_subcommand("multi", "segments of default tracks joined by middle pieces");
     AddCommon(multi, o);
-    multi.add_option("--segments", o.segments, "number of segments (default 3)")->check(CLI::Range(1, 1000));
+    multi.add_option("--segments", o.segments, "number of segments (default 3)")
+        ->check(command_line::WholeNumber(1, 1000));
     multi.add_option("--middle-part", o.middleParts, "a middle-piece template (repeat for several)")->required();
     multi.add_flag("--zigzag-segments", o.zigZagSegments, "segments are zig-zag tracks");
     multi.add_option("--start", o.start, "template placed at the start of the first segment");

@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -22,7 +24,10 @@ namespace {
 float Slope(const std::vector<std::pair<float, std::vector<float>>>& keys, std::size_t a, std::size_t b,
             std::size_t channel) {
     const float span = keys[b].first - keys[a].first;
-    return span > 0.0f ? (keys[b].second[channel] - keys[a].second[channel]) / span : 0.0f;
+    if (!(span > 0.0f)) return 0.0f;
+    // Keys a hair apart make a slope past the float range; held at its edge, the curve stays finite.
+    const float slope = (keys[b].second[channel] - keys[a].second[channel]) / span;
+    return std::clamp(slope, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
 }
 
 } // namespace
@@ -69,12 +74,20 @@ std::string ReadName(const Json& json, const ReadContext& context, const std::st
     return text;
 }
 
+float ReadKeyNumber(const Json& json, const ReadContext& context, const std::string& path) {
+    const float value = ReadAs<float>(json, context, path);
+    if (!(std::fabs(value) <= AnimationClip::kMaxKeyValue))
+        context.Fail(path, fmt::format("a key's value is within -{0:g} to {0:g}, not {1:g}", AnimationClip::kMaxKeyValue,
+                                       value));
+    return value;
+}
+
 std::vector<float> ReadKeyValue(const Json& json, const ReadContext& context, const std::string& path) {
-    if (json.is_number()) return {ReadAs<float>(json, context, path)};
+    if (json.is_number()) return {ReadKeyNumber(json, context, path)};
     if (!json.is_array() || json.size() < 2 || json.size() > 4)
         context.Fail(path, fmt::format("expected a number or an array of 2 to 4 numbers, got {}", DescribeJson(json)));
     std::vector<float> values;
-    for (std::size_t i = 0; i < json.size(); ++i) values.push_back(ReadAs<float>(json[i], context, At(path, i)));
+    for (std::size_t i = 0; i < json.size(); ++i) values.push_back(ReadKeyNumber(json[i], context, At(path, i)));
     return values;
 }
 
@@ -183,9 +196,12 @@ void AnimationClip::Read(const Json& document, AnimationClip& clip, const std::s
     for (const AnimationTrack& track : clip.tracks) end = std::max(end, track.channels.front().keys.back().time);
     for (const AnimationEvent& event : clip.events) end = std::max(end, event.time);
     clip.length = document.contains("length") ? ReadAs<float>(document["length"], context, At(path, "length")) : end;
+    const std::string lengthAt = document.contains("length") ? At(path, "length") : path;
     if (!(clip.length > 0))
-        context.Fail(document.contains("length") ? At(path, "length") : path,
-                     "a clip lasts more than 0 seconds; give a \"length\" or keys after time 0");
+        context.Fail(lengthAt, "a clip lasts more than 0 seconds; give a \"length\" or keys after time 0");
+    if (clip.length < kMinLength || clip.length > kMaxLength)
+        context.Fail(lengthAt, fmt::format("a clip lasts from {:g} to {:g} seconds, not {:g}", kMinLength, kMaxLength,
+                                           clip.length));
     for (std::size_t i = 0; i < clip.events.size(); ++i)
         if (clip.events[i].time > clip.length)
             context.Fail(At(path, "events"), fmt::format("the event '{}' at {} s comes after the clip's end at {} s",

@@ -15,10 +15,10 @@
 // the transform, with its local "position", "rotation" and "scale"); "property", a number, vector,
 // colour or rotation of it, or a part ("position.y"). Rotations are keyed as Euler angles in degrees
 // and blend as rotations. Writes go through the property's setter. Keys are [time, value] in ascending
-// time, a value being a number or an array of 2 to 4; "smooth" runs a cubic through the keys (level at the first and
+// time, a value being a number or an array of 2 to 4, each within a million either way; "smooth" runs a cubic through the keys (level at the first and
 // last), "linear" (the default) straight lines. Before the first key and after the last a track holds their values. An
 // event calls its operation on every component of the animated object that has one, with the float "argument" when it
-// is given.
+// is given. A clip lasts from a millisecond to an hour.
 
 #include <string>
 #include <vector>
@@ -54,7 +54,13 @@ class AnimationClip final : public Asset {
     ENGINE_OBJECT(AnimationClip, Asset, "Engine.AnimationClip")
 
 public:
-    float length = 1;  // seconds; more than 0
+    // What a clip file may say: a loop shorter than a millisecond would be stepped through thousands
+    // of times a frame, and a key value past a million is no pose.
+    static constexpr float kMinLength = 0.001f;
+    static constexpr float kMaxLength = 3600.0f;
+    static constexpr float kMaxKeyValue = 1e6f;
+
+    float length = 1;  // seconds; from kMinLength to kMaxLength when read
     bool loop = false;
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;  // in ascending time

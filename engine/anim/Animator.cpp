@@ -20,7 +20,7 @@ namespace {
 // A layer fading through more states than this at once drops the oldest, which has the least weight.
 constexpr std::size_t kMaxFading = 4;
 // A frame that steps over more loops of a clip than this calls each of its events this many times.
-constexpr double kMaxLoopsPerFrame = 64;
+constexpr int kMaxLoopsPerFrame = 64;
 
 // The two clips of a state that carry weight now; one clip has all of it outside a blend's range.
 struct MotionWeights {
@@ -139,18 +139,27 @@ bool Passed(const Playing& entry, double point) {
     return (entry.fresh ? point >= entry.previous : point > entry.previous) && point <= entry.time;
 }
 
-// The loops a looping clip's last step touched, as whole normalised offsets, at most kMaxLoopsPerFrame.
-void LoopsStepped(const Playing& entry, double& first, double& last) {
-    first = std::max(0.0, std::floor(entry.previous));
-    last = std::min(std::floor(entry.time), first + kMaxLoopsPerFrame - 1);
+// The loops a step touched, as whole normalised offsets: `count` of them from `first`.
+struct Loops {
+    double first = 0;
+    int count = 1;
+};
+
+// The loops of a looping clip that the entry's last step touched, at most kMaxLoopsPerFrame. They are
+// counted in whole numbers: past 2^53 adding 1 to a time no longer changes it, and a walk that
+// stepped the time itself would never end.
+Loops LoopsStepped(const Playing& entry) {
+    Loops loops{std::max(0.0, std::floor(entry.previous)), 0};
+    const double span = std::floor(entry.time) - loops.first;  // not a number once the time is infinite
+    if (span >= 0) loops.count = span < kMaxLoopsPerFrame ? static_cast<int>(span) + 1 : kMaxLoopsPerFrame;
+    return loops;
 }
 
 bool ExitReached(const AnimatorState& state, const Playing& current, float exitTime) {
     if (exitTime >= 1 || !StateLoops(state)) return current.time >= exitTime;
-    double first, last;
-    LoopsStepped(current, first, last);
-    for (double k = first; k <= last; ++k)
-        if (Passed(current, k + exitTime)) return true;
+    const Loops loops = LoopsStepped(current);
+    for (int k = 0; k < loops.count; ++k)
+        if (Passed(current, loops.first + k + exitTime)) return true;
     return false;
 }
 
@@ -501,11 +510,10 @@ void CollectEvents(const Ref<AnimationClip>& source, const Playing& entry, std::
     const AnimationClip* found = source.Get();
     if (!found || found->events.empty()) return;
     const AnimationClip& clip = *found;
-    double first = 0, last = 0;
-    if (clip.loop) LoopsStepped(entry, first, last);
-    for (double k = first; k <= last; ++k)
+    const Loops loops = clip.loop ? LoopsStepped(entry) : Loops{};
+    for (int k = 0; k < loops.count; ++k)
         for (std::size_t e = 0; e < clip.events.size(); ++e)
-            if (Passed(entry, k + clip.events[e].time / clip.length)) events.push_back({source, e});
+            if (Passed(entry, loops.first + k + clip.events[e].time / clip.length)) events.push_back({source, e});
 }
 
 void Step(const AnimatorController& controller, const AnimatorLayer& layer, LayerRun& lane, std::vector<double>& values,

@@ -177,7 +177,10 @@ private:
         CheckMembers(json, {"clip", "blend", "clips", "speed"}, context_, path, "a state");
         if (json.contains("speed")) {
             state.speed = ReadAs<float>(json["speed"], context_, At(path, "speed"));
-            if (state.speed < 0) context_.Fail(At(path, "speed"), "a state's speed is 0 or more");
+            if (!(state.speed >= 0 && state.speed <= AnimatorState::kMaxSpeed))
+                context_.Fail(At(path, "speed"), fmt::format("a state's speed is from 0 to {:g}, not {:g}",
+                                                             AnimatorState::kMaxSpeed,
+                                                             state.speed));
         }
         if (json.contains("clip") == json.contains("blend"))
             context_.Fail(path, "a state plays a \"clip\" or a \"blend\" of \"clips\"");

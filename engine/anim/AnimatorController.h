@@ -79,6 +79,8 @@ struct AnimatorState {
     std::string name;
     std::vector<AnimatorMotion> motions;  // one clip, or a blend's clips in ascending threshold
     int blendParameter = -1;              // the float parameter a blend follows; -1: one clip
+    // Its clips' pace; a file gives 0 to kMaxSpeed.
+    static constexpr float kMaxSpeed = 100.0f;
     float speed = 1;
     std::vector<int> transitions;  // indices into the layer's transitions that leave this state, in order
 };

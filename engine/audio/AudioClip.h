@@ -1,8 +1,9 @@
 #pragma once
 // AudioClip: a sound held in memory as 32-bit float samples at the mixer's rate (48 kHz), mono or
 // stereo. Clips load from ".wav" files through Resources (16-bit or float, any rate from 1 to 384 kHz,
-// resampled on load) or are made in code from samples. The samples are shared with the voices that
-// play them, so destroying a clip never cuts a sound short or leaves a voice reading freed memory.
+// resampled on load by engine/audio/Resample.h) or are made in code from samples. The samples are
+// shared with the voices that play them, so destroying a clip never cuts a sound short or leaves a
+// voice reading freed memory.
 
 #include <cstdint>
 #include <memory>
@@ -45,10 +46,6 @@ public:
 private:
     std::shared_ptr<const ClipSamples> data_;
 };
-
-// `pcm` at `rate` frames per second, by cubic interpolation between its frames; the length in
-// seconds is kept. Throws std::invalid_argument for a rate that is not positive.
-PcmData Resample(const PcmData& pcm, int rate);
 
 // Lets Resources load ".wav" files as clips named after their path. A file that cannot be read
 // ends its load with a LoadError naming the file and the reason. Safe to call more than once.

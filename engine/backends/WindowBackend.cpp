@@ -1,5 +1,7 @@
 #include "engine/backends/WindowBackend.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <optional>
@@ -31,6 +33,19 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
         error_ = "the window is open already";
         return false;
     }
+#if defined(__linux__) && !defined(__ANDROID__)
+    // With no display named SDL probes for one all the same, and the Wayland library it tries prints
+    // "XDG_RUNTIME_DIR is invalid or not set" on every headless run. A driver asked for by name
+    // (SDL_VIDEODRIVER) is still tried.
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        error_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
     auto device = std::make_unique<Device>(app_, title, width, height);
     if (!device->video.Start(nullptr, error_)) return false;
     // With no display SDL falls back to drivers that show nothing; a window there is no window.

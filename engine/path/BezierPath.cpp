@@ -12,6 +12,12 @@ namespace {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Negated so that a point that is not a number fails it too.
+bool Near(const Vector3& v) {
+    const float reach = BezierPath::kMaxLoadedCoordinate;
+    return std::fabs(v.x) <= reach && std::fabs(v.y) <= reach && std::fabs(v.z) <= reach;
+}
+
 void CheckFinite(const Vector3& v, const char* what) {
     if (!Finite(v)) throw std::invalid_argument(fmt::format("BezierPath: {} is not a finite point", what));
 }
@@ -129,8 +135,9 @@ void BezierPath::Validate() const {
     if (anchors_.empty()) throw std::invalid_argument("anchors: a path needs at least one anchor");
     for (std::size_t i = 0; i < anchors_.size(); ++i) {
         const PathAnchor& anchor = anchors_[i];
-        if (!Finite(anchor.position) || !Finite(anchor.controlIn) || !Finite(anchor.controlOut))
-            throw std::invalid_argument(fmt::format("anchors[{}]: points must be finite", i));
+        if (!Near(anchor.position) || !Near(anchor.controlIn) || !Near(anchor.controlOut))
+            throw std::invalid_argument(fmt::format("anchors[{}]: points must lie within {:g} of the origin", i,
+                                                    kMaxLoadedCoordinate));
     }
     if (!std::isfinite(autoControlLength_) || autoControlLength_ < 0.0f)
         throw std::invalid_argument(fmt::format("autoControlLength: must be 0 or more, not {}", autoControlLength_));

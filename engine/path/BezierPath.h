@@ -75,6 +75,9 @@ public:
     // Degrees; not finite throws std::invalid_argument.
     void SetGlobalNormalsAngle(float degrees);
 
+    // How far from the origin a loaded path's points may lie: a thousand kilometres, where a float
+    // still tells metres apart and lengths along the path stay finite.
+    static constexpr float kMaxLoadedCoordinate = 1e6f;
     // Throws std::invalid_argument naming the first field that a loaded path holds out of range.
     void Validate() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,10 +13,13 @@ namespace engine {
 
 namespace {
 
-// Samples per world unit of estimated segment length while looking for vertices, and a cap per
-// segment so that a huge segment cannot stall the build.
+// Samples per world unit of estimated segment length while looking for vertices, a cap per segment
+// so that a huge segment cannot stall the build, and one for the whole path (twenty kilometres at
+// ten a unit) so that a path of countless long segments cannot fill the memory: past it every
+// segment is sampled more coarsely by the same share.
 constexpr float kSamplesPerUnit = 10.0f;
 constexpr int kMaxSamplesPerSegment = 20000;
+constexpr double kMaxSamples = 200000;
 // Vertices closer than this to the previous one add nothing but a zero-length edge.
 constexpr float kDuplicateDistance = 1e-5f;
 
@@ -67,16 +71,27 @@ void VertexPath::Sample(const BezierPath& path, float maxAngleError, float minVe
         return tangent;
     };
 
-    const std::array<Vector3, 4> first = path.SegmentPoints(0);
-    add(first[0], tangentAt(first, 0.0f, first[3] - first[0]));
-    Vector3 last = first[0];
+    // Clamped while still a float: a segment a billion units long would not fit an int, and a length
+    // that is not a number fits nothing.
+    std::vector<float> wanted(static_cast<std::size_t>(segments));
+    double total = 0;
     for (int s = 0; s < segments; ++s) {
         const std::array<Vector3, 4> points = path.SegmentPoints(s);
         const float net = Vector3::Distance(points[0], points[1]) + Vector3::Distance(points[1], points[2]) +
                           Vector3::Distance(points[2], points[3]);
         const float estimate = (net + Vector3::Distance(points[0], points[3])) * 0.5f;
-        const int divisions =
-            std::clamp(static_cast<int>(std::ceil(estimate * kSamplesPerUnit)), 1, kMaxSamplesPerSegment);
+        const float samples = std::ceil(estimate * kSamplesPerUnit);
+        wanted[static_cast<std::size_t>(s)] = samples >= 1.0f ? std::min(samples, float(kMaxSamplesPerSegment)) : 1.0f;
+        total += wanted[static_cast<std::size_t>(s)];
+    }
+    const double share = std::min(1.0, kMaxSamples / total);
+
+    const std::array<Vector3, 4> first = path.SegmentPoints(0);
+    add(first[0], tangentAt(first, 0.0f, first[3] - first[0]));
+    Vector3 last = first[0];
+    for (int s = 0; s < segments; ++s) {
+        const std::array<Vector3, 4> points = path.SegmentPoints(s);
+        const int divisions = std::max(1, static_cast<int>(wanted[static_cast<std::size_t>(s)] * share));
         const bool closingSegment = isClosed_ && s == segments - 1;
 
         Vector3 point = points[0];

@@ -18,6 +18,26 @@ std::string& Root() {
 
 fs::path FullPath(const std::string& checked) { return fs::path(Root()) / checked; }
 
+// True when `full`, every symbolic link on its way followed, lies inside the assets folder: a link
+// in the folder that leads out of it does not take a read or a write with it. What cannot be
+// resolved is left for the open itself to report.
+bool Inside(const fs::path& full) {
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(Root(), error);
+    if (error) return true;
+    const fs::path resolved = fs::weakly_canonical(full, error);
+    if (error) return true;
+    return std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
+}
+
+// The file at `checked`; throws LoadError when it lies outside the assets folder.
+fs::path Within(const std::string& checked) {
+    const fs::path full = FullPath(checked);
+    if (!Inside(full))
+        throw LoadError(checked + ": a symbolic link leads out of the assets folder; it is not followed");
+    return full;
+}
+
 } // namespace
 
 const std::string& AssetRoot() { return Root(); }
@@ -80,7 +100,8 @@ std::string CheckAssetPath(std::string_view path) {
 
 bool AssetExists(std::string_view path) {
     std::error_code error;
-    return fs::is_regular_file(FullPath(CheckAssetPath(path)), error);
+    const fs::path full = FullPath(CheckAssetPath(path));
+    return fs::is_regular_file(full, error) && Inside(full);
 }
 
 namespace {
@@ -89,9 +110,10 @@ namespace {
 template <class Buffer>
 Buffer ReadWhole(std::string_view path) {
     const std::string checked = CheckAssetPath(path);
+    const fs::path full = Within(checked);
     std::error_code error;
     std::ifstream in;
-    if (fs::is_regular_file(FullPath(checked), error)) in.open(FullPath(checked), std::ios::binary | std::ios::ate);
+    if (fs::is_regular_file(full, error)) in.open(full, std::ios::binary | std::ios::ate);
     if (!in.is_open() || !in) throw LoadError(checked + ": cannot read the file (missing or not readable)");
     const std::streamsize size = in.tellg();
     Buffer out(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), {});
@@ -109,7 +131,7 @@ std::string ReadAssetText(std::string_view path) { return ReadWhole<std::string>
 
 void WriteAssetText(std::string_view path, std::string_view text) {
     const std::string checked = CheckAssetPath(path);
-    const fs::path full = FullPath(checked);
+    const fs::path full = Within(checked);
     std::error_code error;
     fs::create_directories(full.parent_path(), error);
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
@@ -125,7 +147,7 @@ std::vector<std::string> ListAssetFolder(std::string_view folder) {
     std::error_code error;
     if (!fs::is_directory(base, error)) return out;
     for (fs::recursive_directory_iterator it(base, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error))
+        if (it->is_regular_file(error) && Inside(it->path()))
             out.push_back(checked + "/" + fs::relative(it->path(), base, error).generic_string());
     std::sort(out.begin(), out.end());
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The one way authored files are read: paths relative to the assets root, '/'-separated. Authored
-// paths are data, so an absolute path or a ".." segment is refused rather than read outside the root.
+// paths are data, so an absolute path or a ".." segment is refused rather than read outside the root,
+// and so is a path that a symbolic link inside the folder leads out of it.
 
 #include <cstdint>
 #include <stdexcept>

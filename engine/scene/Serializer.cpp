@@ -23,11 +23,6 @@ std::string At(const std::string& path, std::string_view key) {
 }
 std::string At(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
-[[noreturn]] void Expected(const ReadContext& context, const std::string& path, std::string_view what,
-                           const Json& got) {
-    context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
-}
-
 void CheckKeys(const Json& json, std::initializer_list<std::string_view> keys, const ReadContext& context,
                const std::string& path, std::string_view what) {
     for (auto it = json.begin(); it != json.end(); ++it)

@@ -19,6 +19,10 @@ void ReadContext::Fail(const std::string& path, const std::string& message) cons
                                  : fmt::format("{}: {}: {}", file, path, message));
 }
 
+void Expected(const ReadContext& context, const std::string& path, std::string_view what, const Json& got) {
+    context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
+}
+
 namespace {
 
 // Appends a segment to a path for the lifetime of the scope.
@@ -41,11 +45,6 @@ private:
     std::string& path_;
     std::size_t size_;
 };
-
-[[noreturn]] void Expected(const ReadContext& context, const std::string& path, std::string_view what,
-                           const Json& got) {
-    context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
-}
 
 float ReadFloat(const Json& json, const ReadContext& context, const std::string& path) {
     if (!json.is_number()) Expected(context, path, "a number", json);

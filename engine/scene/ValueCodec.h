@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/TypeInfo.h"
 #include "engine/scene/Json.h"
@@ -25,6 +26,9 @@ public:
     // Throws LoadError "<file>: <path>: <message>".
     [[noreturn]] void Fail(const std::string& path, const std::string& message) const;
 };
+
+// Fails at `path` with "expected <what>, got <a description of got>".
+[[noreturn]] void Expected(const ReadContext& context, const std::string& path, std::string_view what, const Json& got);
 
 class WriteContext {
 public:

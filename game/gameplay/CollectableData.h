@@ -13,6 +13,12 @@ class CollectableData final : public engine::DataAsset {
 public:
     static void Bind(engine::TypeBuilder<CollectableData>& type);
 
-    // What the item adds to the pan it lies in.
+    // The heaviest item a file may describe: a scale's gain of up to 100 tips at 42.
+    static constexpr float kMaxMass = 1000.0f;
+
+    // What the item adds to the pan it lies in; a file gives more than 0, up to kMaxMass.
     float mass = 0.0f;
+
+    // Refuses a mass of 0 or less, above kMaxMass or not a number, naming the field.
+    void CheckMass();
 };

@@ -33,4 +33,7 @@ public:
 
     // In authored order.
     std::vector<ColorBP> colors;
+
+    // Refuses a channel outside 0 to 1, naming the entry and the colour.
+    void CheckColors();
 };

@@ -73,14 +73,18 @@ void ScaleController::CalculateBalance() {
     engine::Tween::To(currentfloat, balance * percentage, kTiltSeconds, this).SetId(kTiltTweenId);
 }
 
-void ScaleController::Passed(EventArgs*) { Anim->SetTrigger("End"); }
+// Without its animator (Start has warned once) the scale still weighs, fails and drops its parts; only
+// the poses are missing.
+void ScaleController::Passed(EventArgs*) {
+    if (engine::Animator* animator = Anim.Get()) animator->SetTrigger("End");
+}
 
 void ScaleController::Success(EventArgs*) { finish = true; }
 
 void ScaleController::Finish(EventArgs*) {
     if (finish) return;
     finish = true;
-    Anim->SetEnabled(false);
+    if (engine::Animator* animator = Anim.Get()) animator->SetEnabled(false);
     for (const engine::Ref<engine::Rigidbody>& part : Fallings) {
         engine::Rigidbody* body = part.Get();
         if (!body) continue;
@@ -90,7 +94,7 @@ void ScaleController::Finish(EventArgs*) {
 }
 
 void ScaleController::FixAnim(float) {
-    if (!done) Anim->SetFloat(kBalanceParameter, currentfloat);
+    if (engine::Animator* animator = Anim.Get(); animator && !done) animator->SetFloat(kBalanceParameter, currentfloat);
 }
 
 void ScaleController::Done() { done = true; }

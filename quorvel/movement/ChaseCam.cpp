@@ -36,15 +36,17 @@ void ChaseCam::DisableRotation() { chaseTime = chaseTimeReserve * 4.0f; }
 
 void ChaseCam::EnableRotation() { chaseTime = chaseTimeReserve; }
 
+// With no follow point the camera stands where it is (it only looks at its target), so there is no
+// finish view to move to and no place to shake about.
 void ChaseCam::Finish() {
     engine::Transform* point = ActivePoint();
-    if (!point) throw engine::MissingReference("ChaseCam.Finish: the active follow point is not set");
+    if (!point) return;
     point->SetLocalPosition(engine::Vector3(-6.0f, 0.0f, 0.0f));
 }
 
 void ChaseCam::Shake() {
     engine::Transform* point = ActivePoint();
-    if (!point) throw engine::MissingReference("ChaseCam.Shake: the active follow point is not set");
+    if (!point) return;
     const engine::Vector3 d = GetTransform().InverseTransformPoint(point->GetPosition());
     shakeMoveTo = GetTransform().GetLocalPosition() - d;
     shakeDuration = 0.5f;

@@ -6,7 +6,8 @@
 // smoothed in when one is set. Shake() jolts it randomly around the follow point for half a second
 // of game time, during which it neither follows nor turns; DisableRotation() makes the follow four
 // times slower, EnableRotation() normal again; Finish() swings the active follow point to the side
-// for the finish view. It runs while a scene is edited too, so the editor shows the follow view.
+// for the finish view. With no follow point the camera stands and only turns, and Shake() and Finish()
+// do nothing. It runs while a scene is edited too, so the editor shows the follow view.
 //
 // CameraController keeps a fixed world offset from its target, closing a fixed share of the way each
 // physics step, and looks at it.

@@ -32,8 +32,9 @@ public:
         bool Remove(const Callback& callback);
         // Whether a live receiver listens.
         bool HasCallbacks() const;
-        void Invoke() const { list_.Invoke(nullptr); }
-        void Invoke(const engine::Vector2& drag) const { list_.Invoke(&drag); }
+        // A callback that throws is logged and the others still hear the call.
+        void Invoke() const { list_.Invoke(nullptr, [] { return "Input"; }); }
+        void Invoke(const engine::Vector2& drag) const { list_.Invoke(&drag, [] { return "Input drag"; }); }
         // Drops every callback (tests start from empty slots).
         void Clear();
 

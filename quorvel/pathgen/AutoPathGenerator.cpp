@@ -63,7 +63,9 @@ void AutoPathGenerator::GeneratePath() {
     if (useStartAndFinish) {
         SpawnStart();
         SpawnFinish();
-        StartAndFinish::AdjustRotations(previousStartObject.Get(), previousFinishObject.Get());
+        // The adjustment is for a pair; a lone object left from before stays as it is.
+        if (previousStartObject && previousFinishObject)
+            StartAndFinish::AdjustRotations(previousStartObject.Get(), previousFinishObject.Get());
     }
     if (!road) throw MissingReference("AutoPathGenerator: there is no RoadMeshCreator on its object");
 }

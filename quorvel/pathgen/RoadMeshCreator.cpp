@@ -44,11 +44,21 @@ void RoadMeshCreator::PathUpdated() {
 void RoadMeshCreator::AssignMeshComponents() {
     if (!meshHolder) meshHolder = SceneObject::Create("Road Mesh Holder", &GetSceneObject().GetScene());
     SceneObject& holder = *meshHolder;
+    // The mesh is built from the path's world points, so the holder stands at the world's origin,
+    // unturned and unscaled, wherever the track stands and however it is scaled. Once it is the
+    // track's child, re-parenting to the same parent keeps nothing, so its scale undoes the track's.
     Transform& placement = holder.GetTransform();
+    Transform& track = GetTransform();
     placement.SetRotation(Quaternion::identity);
     placement.SetPosition(Vector3::zero);
-    placement.SetLocalScale(Vector3::one);
-    placement.SetParent(&GetTransform(), true);
+    if (placement.GetParent() == &track) {
+        const Vector3 scale = track.GetLossyScale();
+        const auto undo = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
+        placement.SetLocalScale(Vector3(undo(scale.x), undo(scale.y), undo(scale.z)));
+    } else {
+        placement.SetLocalScale(Vector3::one);
+        placement.SetParent(&track, true);
+    }
 
     MeshFilter* filter = holder.GetComponent<MeshFilter>();
     if (!filter) filter = holder.AddComponent<MeshFilter>();
@@ -79,13 +89,15 @@ void RoadMeshCreator::AssignMaterials() {
 }
 
 void RoadMeshCreator::CheckSettings() const {
-    const auto finite = [](float value, const char* name) {
-        if (!std::isfinite(value))
-            throw std::invalid_argument(fmt::format("RoadMeshCreator: {} must be a finite number", name));
+    // Past these the road's corners or its texture coordinates are no longer numbers a float holds apart.
+    const auto within = [](float value, float reach, const char* name) {
+        if (!(std::fabs(value) <= reach))
+            throw std::invalid_argument(
+                fmt::format("RoadMeshCreator: {} must be a number within {:g} either way, not {}", name, reach, value));
     };
-    finite(roadWidth, "roadWidth");
-    finite(textureTilingx, "textureTilingx");
-    finite(textureTilingy, "textureTilingy");
+    within(roadWidth, 1000.0f, "roadWidth");
+    within(textureTilingx, 1e6f, "textureTilingx");
+    within(textureTilingy, 1e6f, "textureTilingy");
     if (!(thickness >= 0.0f && thickness <= 500.0f))
         throw std::invalid_argument(fmt::format("RoadMeshCreator: thickness must be 0 to 500, not {}", thickness));
 }

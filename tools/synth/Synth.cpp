@@ -195,6 +195,7 @@ engine::PcmData Music() {
         }
     }
     Normalise(pcm);
+    pcm.loop = true;
     return pcm;
 }
 

@@ -5,7 +5,7 @@
 //
 // Every sound is deterministic (a fixed seed), fades in from and out to silence, and peaks at
 // -1.5 dBFS. The music is rendered round a circle of exactly its loop's length, so the notes that
-// ring past the end carry on at the start and the loop has no seam.
+// ring past the end carry on at the start and the loop has no seam; its file marks it as a loop.
 
 #include <string>
 #include <vector>

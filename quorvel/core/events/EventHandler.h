@@ -9,17 +9,21 @@
 //     bus.Register(EventTypes::LevelFail, EventHandler(*this, &ScaleController::LevelFail), true);
 //
 // A handler list calls its handlers in order. A call uses the list as it was when the call began:
-// handlers added or removed during it count from the next call on. Lists are values; copying one is
-// cheap, and the copies change independently.
+// handlers added or removed during it count from the next call on. A handler that throws is logged
+// with its receiver and the call goes on with the next, so one broken receiver never silences the
+// others. Lists are values; copying one is cheap, and the copies change independently.
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -69,6 +73,15 @@ public:
 
     // False once the receiver has been destroyed; always true for a handler without one.
     bool IsLive() const { return !hasReceiver_ || receiver_.Get() != nullptr; }
+
+    // Who the handler is, for a log line: "of Scale (ScaleController)", "'OnDrag' of Runner
+    // (PathFollowerMove)", or "'levelshots'" for one without a receiver.
+    std::string Describe() const {
+        const engine::Object* receiver = receiver_.Get();
+        const std::string of = receiver ? "of " + receiver->ToString() : hasReceiver_ ? "of a destroyed object" : "";
+        if (operation_) return of;
+        return "'" + named_->operation + "'" + (of.empty() ? "" : " " + of);
+    }
 
     friend bool operator==(const Handler& a, const Handler& b) {
         if (a.hasReceiver_ != b.hasReceiver_) return false;
@@ -124,13 +137,23 @@ public:
         return true;
     }
 
-    // Calls every handler in order. An exception from a handler ends the call and reaches the caller.
+    // Calls every handler in order. One that throws is logged as "<what> handler <who> failed:
+    // <message>", `what()` naming the list (an event, a slot), and the call goes on with the next.
     // The call touches neither this list nor its owner once the handlers run, so a handler may destroy
     // both.
-    void Invoke(TArgs* args) const {
+    template <class What>
+    void Invoke(TArgs* args, const What& what) const {
         if (Empty()) return;
         Pin pin(block_);
-        for (const Handler<TArgs>& handler : pin.block->handlers) handler(args);
+        for (const Handler<TArgs>& handler : pin.block->handlers) {
+            try {
+                handler(args);
+            } catch (const std::exception& error) {
+                Failed(what(), handler, error.what());
+            } catch (...) {
+                Failed(what(), handler, "unknown error");
+            }
+        }
     }
 
 private:
@@ -150,6 +173,9 @@ private:
         Block* block;
     };
 
+    [[gnu::cold]] static void Failed(std::string_view what, const Handler<TArgs>& handler, const char* message) {
+        engine::Log::Error(std::string(what) + " handler " + handler.Describe() + " failed: " + message);
+    }
     static void Release(Block* block) {
         if (block && --block->refs == 0) delete block;
     }

@@ -49,7 +49,9 @@ void EventManager::Unregister(EventTypes eventType, const EventHandler& callback
     if (Entry(eventType).RemoveLast(callback)) DropFirstRecord(autoUnregisterEvents, callback, &eventType);
 }
 
-void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) { Entry(eventType).Invoke(eventArgs); }
+void EventManager::InvokeEvent(EventTypes eventType, EventArgs* eventArgs) {
+    Entry(eventType).Invoke(eventArgs, [eventType] { return EventTypeName(eventType); });
+}
 
 void EventManager::AutoUnregister(EventArgs*) {
     for (const EventCallback& record : autoUnregisterEvents) Entry(record.eventType).RemoveLast(record.callback);
@@ -68,6 +70,8 @@ void EventManager::UnregisterOnStationary(const EventHandler& callback) {
     DropFirstRecord(fastEvents, callback, nullptr);
 }
 
-void EventManager::RunOnStationary(Vector3Args* args) { onStationary.Invoke(args); }
+void EventManager::RunOnStationary(Vector3Args* args) {
+    onStationary.Invoke(args, [] { return "OnStationary (fast channel)"; });
+}
 
 } // namespace Quorvel::Managers::Events

@@ -6,7 +6,8 @@
 // listening together with their level. The per-frame "stationary" input has a channel of its own
 // that bypasses the keyed table.
 //
-// Main thread only. Nothing is caught: a handler's exception ends the raise and reaches the raiser.
+// Main thread only. A handler that throws is logged with the event and its receiver ("LevelFail
+// handler of Scale (ScaleController) failed: ...") and the raise goes on with the next handler.
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "quorvel/core/scene/LevelLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/LevelManager.h"
@@ -13,6 +14,11 @@ void LevelLoader::Start() { levelManager->Initialize(); }
 
 void LevelLoader::OnDisable() {
     if (pendingLoad.empty()) return;
+    // The game is closing: a level still on its way was never going to be played.
+    if (engine::World::Current().IsQuitting()) {
+        pendingLoad.clear();
+        return;
+    }
     engine::Log::Error("LevelLoader: \"LevelLoaderScene\" went before the level scene '" + pendingLoad +
                        "' had loaded; that level is not started");
     pendingLoad.clear();

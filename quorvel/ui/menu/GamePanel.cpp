@@ -1,5 +1,6 @@
 #include "quorvel/ui/menu/GamePanel.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -70,7 +71,8 @@ void GamePanel::SpendMoney(Events::EventArgs* cData) {
 }
 
 void GamePanel::LevelLoaded(Events::EventArgs*) {
-    const int level = engine::Prefs::GetInt("Level", 0);
+    // In 64 bits: the stored level may be the largest int, and the texts count on from it.
+    const std::int64_t level = engine::Prefs::GetInt("Level", 0);
     if (engine::ui::Text* text = levelText.Get()) text->SetText("Level " + std::to_string(level + 1));
     if (engine::ui::Text* text = nextLevelText.Get()) text->SetText(std::to_string(level + 2));
     engine::SceneObject* button = settingsButton.Get();

@@ -72,7 +72,7 @@ void MenuManager::LevelSuccess(Events::EventArgs*) {
     // The level just won, taken now: the level flow stores the next one in its own handler of this
     // event, which runs after this one, and a panel with no delay appears before that.
     AcceptOutcome(youWin, Menu::GameSettingsOf(Menu::Registry(), "MenuManager").successPanelAppearTime, successPanel,
-                  std::make_shared<Events::IntArgs>(engine::Prefs::GetInt("Level", 0) + 1));
+                  std::make_shared<Events::IntArgs>(engine::Prefs::GetInt("Level", 0)));
 }
 
 void MenuManager::AcceptOutcome(bool& flag, float delay, const engine::Ref<Menu::PanelManager>& outcomePanel,

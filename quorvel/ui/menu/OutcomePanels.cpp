@@ -1,5 +1,6 @@
 #include "quorvel/ui/menu/OutcomePanels.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/prefs/Prefs.h"
@@ -11,7 +12,8 @@ using Events::EventRunner;
 
 namespace {
 
-void WriteLevel(const engine::Ref<engine::ui::Text>& label, const std::string& owner, int level) {
+// `level` counts from 1, in 64 bits: the stored level may be the largest int.
+void WriteLevel(const engine::Ref<engine::ui::Text>& label, const std::string& owner, std::int64_t level) {
     engine::ui::Text* text = label.Get();
     if (!text) throw engine::MissingReference(owner + ": levelText is not set");
     text->SetText("Level " + std::to_string(level));
@@ -25,7 +27,7 @@ void FailPanel::Bind(engine::TypeBuilder<FailPanel>& type) {
 
 void FailPanel::Appear(Events::EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
-    WriteLevel(levelText, "FailPanel on '" + GetName() + "'", engine::Prefs::GetInt("Level", 0) + 1);
+    WriteLevel(levelText, "FailPanel on '" + GetName() + "'", std::int64_t{engine::Prefs::GetInt("Level", 0)} + 1);
 }
 
 void FailPanel::HandleRestartButton() {
@@ -39,8 +41,11 @@ void WinPanel::Bind(engine::TypeBuilder<WinPanel>& type) {
 
 void WinPanel::Appear(Events::EventArgs* eventArgs) {
     PanelManager::Appear(eventArgs);
+    // The stored level the win was for, when the menu hands it over; otherwise the flow has already
+    // stored the next one, which counts from 1 as the level played.
     const auto* played = dynamic_cast<const Events::IntArgs*>(eventArgs);
-    WriteLevel(levelText, "WinPanel on '" + GetName() + "'", played ? played->value : engine::Prefs::GetInt("Level", 0));
+    WriteLevel(levelText, "WinPanel on '" + GetName() + "'",
+               played ? std::int64_t{played->value} + 1 : engine::Prefs::GetInt("Level", 0));
 }
 
 void WinPanel::HandleNextLevel() {

@@ -36,8 +36,9 @@ public:
     engine::Ref<engine::ui::Text> levelText;
 
     // Fades in with "Level " + the stored "Level", which the level flow has already advanced past the
-    // level just won. An IntArgs names the level outright instead: the menu passes the level it saw
-    // won, so the text is right even when the panel comes before the flow has stored the next level.
+    // level just won. An IntArgs names the level instead, as the stored "Level" it was won at: the
+    // menu passes what it saw, so the text is right even when the panel comes before the flow has
+    // stored the next level.
     void Appear(Events::EventArgs* eventArgs) override;
     // Fades out and raises LoadSceneStart with true.
     void HandleNextLevel();

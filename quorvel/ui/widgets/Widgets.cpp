@@ -1,5 +1,6 @@
 #include "quorvel/ui/widgets/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -31,8 +32,14 @@ void SafeArea::Start() {
     if (!rectTransform) throw engine::MissingReference("SafeArea on '" + GetName() + "': its object is not a UI element");
     safeArea = engine::Screen::SafeArea();
     const engine::Vector2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
-    minAnchor = {safeArea.x / screen.x, safeArea.y / screen.y};
-    maxAnchor = {(safeArea.x + safeArea.width) / screen.x, (safeArea.y + safeArea.height) / screen.y};
+    // A screen with no size (headless, or a window not yet shown) has all of itself safe; an area
+    // reported past the screen's edges is held to them.
+    const auto fraction = [](float pixels, float extent, float whole) {
+        return extent > 0.0f ? std::clamp(pixels / extent, 0.0f, 1.0f) : whole;
+    };
+    minAnchor = {fraction(safeArea.x, screen.x, 0.0f), fraction(safeArea.y, screen.y, 0.0f)};
+    maxAnchor = {fraction(safeArea.x + safeArea.width, screen.x, 1.0f),
+                 fraction(safeArea.y + safeArea.height, screen.y, 1.0f)};
     rectTransform->SetAnchorMin(minAnchor);
     rectTransform->SetAnchorMax(maxAnchor);
 }

@@ -114,6 +114,12 @@ TEST_F(AnimationFiles, BadFilesNameTheFileAndThePlace) {
          clip + "events: the event 'Done' at 2 s comes after the clip's end at 1 s"},
         {"event without a call", R"({"length": 1, "events": [{"time": 0.5}]})",
          clip + "events[0]: an event names the operation it \"call\"s"},
+        {"loop too short to play", R"({"length": 1e-30, "loop": true, "events": [{"time": 0, "call": "Ping"}]})",
+         clip + "length: a clip lasts from 0.001 to 3600 seconds, not 1e-30"},
+        {"length too short from its keys", R"({"tracks": [{"property": "scale", "keys": [[0, 1], [1e-5, 2]]}]})",
+         clip + "a clip lasts from 0.001 to 3600 seconds, not 1e-05"},
+        {"rotation past any pose", R"({"tracks": [{"property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, 2e38, 0]]]}]})",
+         clip + "tracks[0].keys[1][1][1]: a key's value is within -1e+06 to 1e+06, not 2e+38"},
     };
     const std::vector<BadFile> controllers = {
         {"no states", R"({"parameters": {}})",
@@ -152,6 +158,8 @@ TEST_F(AnimationFiles, BadFilesNameTheFileAndThePlace) {
          controller + "transitions[0].when[0]: '!T': a trigger parameter is tested by its name alone"},
         {"layers and states side by side", R"({"layers": [], "states": {}})",
          controller + "states: with \"layers\" each layer has its own states, transitions and default"},
+        {"state too fast to play", R"({"states": {"A": {"clip": "anim/Bob.anim", "speed": 1e30}}})",
+         controller + "states.A.speed: a state's speed is from 0 to 100, not 1e+30"},
         {"error inside a clip in place", R"({"states": {"A": {"clip": {"length": -1}}}})",
          controller + "states.A.clip.length: a clip lasts more than 0 seconds; give a \"length\" or keys after time 0"},
     };

@@ -207,6 +207,34 @@ TEST_F(AnimTest, EventIsCalledOncePerLoopEvenWhenAFrameStepsOverIt) {
     }
 }
 
+// However far a frame steps, a looping state's events and exit time are looked for in at most 64 of
+// its loops, also once its time is too large for a loop to move it.
+TEST_F(AnimTest, AFrameOverCountlessLoopsEnds) {
+    Use(R"({"parameters": {"Stop": "bool"},
+            "states": {"Loop": {"clip": {"length": 1, "loop": true, "events": [{"time": 0.5, "call": "Ping"}]}},
+                       "Rest": {"clip": )" + HoldX(1) + R"(}},
+            "transitions": [{"from": "Loop", "to": "Rest", "when": ["Stop"], "exitTime": 0.5}]})");
+    const struct {
+        const char* what;
+        float speed, clipLength;
+    } cases[] = {{"a fast animator", 3e38f, 1}, {"a clip made too short in code", 1, 1e-30f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        animator->speed = c.speed;
+        AnimationClip& clip = *animator->controller->layers[0].states[0].motions[0].clip.Get();
+        clip.length = c.clipLength;
+        clip.events[0].time = c.clipLength / 2;
+        animator->Play("Loop");
+        listener->pings = 0;
+        for (int i = 0; i < 4; ++i) animator->Advance(0.02f);
+        EXPECT_GT(listener->pings, 0);
+        EXPECT_LE(listener->pings, 4 * 64);
+        animator->SetBool("Stop", true);
+        animator->Advance(0.02f);
+        animator->SetBool("Stop", false);
+    }
+}
+
 TEST_F(AnimTest, EventsAtTheStartAndEndOfAClipEachComeOnce) {
     Use(R"({"states": {"Once": {"clip": {"length": 1,
               "events": [{"time": 0, "call": "Ping"}, {"time": 1, "call": "Hit"}]}}}})");

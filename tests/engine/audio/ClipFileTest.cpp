@@ -68,6 +68,17 @@ TEST(WavFile, SixteenBitStereoRoundTripsExactly) {
     EXPECT_EQ(back.sampleRate, 22050);
     EXPECT_EQ(back.channels, 2);
     EXPECT_EQ(back.samples, pcm.samples);
+    EXPECT_FALSE(back.loop);
+
+    // A loop goes with its samples as a sampler's loop round every frame; one round part of the sound
+    // is not the sound's own.
+    pcm.loop = true;
+    std::vector<std::uint8_t> looped = engine::EncodeWav16(pcm);
+    const PcmData loop = engine::DecodeWav(looped);
+    EXPECT_TRUE(loop.loop);
+    EXPECT_EQ(loop.samples, pcm.samples);
+    looped[looped.size() - 12] = 3;  // the loop's last frame
+    EXPECT_FALSE(engine::DecodeWav(looped).loop);
 }
 
 TEST(WavFile, FloatFilesReadWithOddChunksSteppedOver) {
@@ -91,6 +102,8 @@ TEST(WavFile, UnreadableFilesSayWhy) {
         {WavBytes(1, 1, 0, 16, four), "sample rate 0 Hz"},
         {WavBytes(1, 2, 48000, 16, std::vector<std::uint8_t>(6, 0)), "not hold a whole number of frames"},
         {WavBytes(1, 1, 48000, 16, four, 4000), "runs past the end of the file"},
+        // 1.2 MB at 1 kHz: ten minutes and a second, 115 MB once at the mixer's rate.
+        {WavBytes(1, 1, 1000, 16, std::vector<std::uint8_t>(2 * 601000, 0)), "it lasts 601 s; a sound lasts at most 600 s"},
     };
     std::vector<std::uint8_t> noData = WavBytes(1, 1, 48000, 16, {});
     noData.resize(noData.size() - 8);
@@ -113,8 +126,9 @@ TEST(AudioClip, ResamplingKeepsPitchLengthAndLevel) {
         EXPECT_NEAR(clip.Length(), 0.5f, 1e-4f);
         const auto& samples = clip.Data()->samples;
         float worst = 0;
-        // The last input frame has nothing after it to interpolate toward, so the tail is left out.
-        for (std::size_t f = 0; f + 8 < samples.size(); ++f)
+        // A band-limited sine that starts and stops at once rings for a millisecond or two at either end.
+        const std::size_t ends = kRate / 500;
+        for (std::size_t f = ends; f + ends < samples.size(); ++f)
             worst = std::max(worst, std::abs(samples[f] - 0.5f * std::sin(2.0f * kPi * 1000.0f * float(f) / kRate)));
         EXPECT_LT(worst, 0.01f);
     }

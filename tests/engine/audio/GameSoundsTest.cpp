@@ -42,6 +42,7 @@ TEST(GameSounds, MusicIsSixteenBarsAt100BeatsAMinuteAndLoopsWithoutASeam) {
     EXPECT_NEAR(double(music.Frames()) / music.sampleRate, 16 * 4 * 0.6, 1e-3);
     EXPECT_LE(Peak(music.samples), kMinus1Dbfs);
     EXPECT_LE(std::abs(music.samples.back() - music.samples.front()), LargestStep(music.samples));
+    EXPECT_TRUE(music.loop) << "the file does not say it loops, so it is resampled with an end and a start";
 }
 
 } // namespace

@@ -105,6 +105,8 @@ TEST(PathComponentTest, BadPathDataInAFileIsNamed) {
         {R"({"maxAngleError": 0})", "maxAngleError"},
         {R"({"minVertexSpacing": -2})", "minVertexSpacing"},
         {R"({"bezierPath": {"space": "xzy"}})", "space"},
+        {R"({"bezierPath": {"anchors": [{}, {"position": [0, 0, 3e38]}]}})",
+         "bezierPath.anchors[1]: points must lie within 1e+06 of the origin"},
     };
     for (const auto& c : cases) {
         const std::string text =

@@ -180,6 +180,20 @@ TEST(VertexPathTest, OneAnchorIsAValidPathOfLengthZero) {
     EXPECT_EQ(point.GetClosestDistanceAlongPath(Vector3(9, 9, 9)), 0.0f);
 }
 
+TEST(VertexPathTest, AFarOrVastPathIsSampledWithinItsCaps) {
+    // Ten samples a unit would be 1e10 for this segment, past an int; it gets the cap instead.
+    const VertexPath far(Straight(1e9f));
+    EXPECT_EQ(far.NumPoints(), 2);
+    EXPECT_NEAR(far.Length(), 1e9f, 1e3f);
+    // Two thousand winding segments of ten kilometres: four hundred million samples at ten a unit,
+    // which the whole path's cap keeps to two hundred thousand.
+    std::vector<Vector3> anchors;
+    for (int i = 0; i <= 2000; ++i) anchors.emplace_back(i % 2 ? 10000.0f : 0.0f, 0.0f, 1000.0f * float(i));
+    const VertexPath vast(BezierPath(anchors), nullptr, 0.01f);
+    EXPECT_LE(vast.NumPoints(), 200000 + 2 * 2000);
+    EXPECT_GT(vast.Length(), 2000 * 10000.0f);
+}
+
 TEST(VertexPathTest, AnswersInTheWorldSpaceOfItsTransformAndFollowsItsMoves) {
     App app;
     SceneObject& holder = *SceneObject::Create("Track");

@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -45,6 +49,35 @@ TEST_F(AssetRoots, AFolderNamedThatHoldsNoAssetsIsAnError) {
         EXPECT_EQ(std::string(error.what()), "--assets names '" + empty + "', which holds no assets (no build.json)");
     }
     EXPECT_THROW(LocateAssetRoot("", empty.c_str(), Exe()), engine::LoadError);
+}
+
+// Links inside the assets folder are followed while they stay in it; one that leads out of it is
+// neither read, written through, listed nor said to exist.
+TEST_F(AssetRoots, ALinkThatLeadsOutOfTheFolderIsNotFollowed) {
+    const fs::path root = base / "mine";
+    std::ofstream(base / "secret.txt") << "outside";
+    fs::create_directories(root / "levels");
+    std::ofstream(root / "levels/Inside.scene") << "inside";
+    fs::create_symlink(base / "secret.txt", root / "levels/Leak.scene");
+    fs::create_directory_symlink(base / "empty", root / "out");
+    fs::create_symlink(root / "levels/Inside.scene", root / "Alias.scene");
+    const std::string previous = engine::AssetRoot();
+    engine::SetAssetRoot(root.string());
+
+    EXPECT_EQ(engine::ReadAssetText("Alias.scene"), "inside");
+    EXPECT_FALSE(engine::AssetExists("levels/Leak.scene"));
+    for (const auto& attempt : {std::function<void()>([] { engine::ReadAssetText("levels/Leak.scene"); }),
+                                std::function<void()>([] { engine::WriteAssetText("out/New.scene", "x"); })}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "followed the link";
+        } catch (const engine::LoadError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("a symbolic link leads out of the assets folder"));
+        }
+    }
+    EXPECT_FALSE(fs::exists(base / "empty/New.scene"));
+    EXPECT_EQ(engine::ListAssetFolder("levels"), std::vector<std::string>{"levels/Inside.scene"});
+    engine::SetAssetRoot(previous);
 }
 
 } // namespace

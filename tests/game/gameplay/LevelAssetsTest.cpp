@@ -1,5 +1,7 @@
-// The level layer's shipped data, and objects placed by where they stand on a track.
+// The level layer's shipped data, item and palette files that are refused, and objects placed by
+// where they stand on a track.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,6 +16,7 @@
 #include "game/gameplay/ColorPalette.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/TrackPlacement.h"
+#include "scene/SceneTestSupport.h"
 
 using engine::Vector3;
 
@@ -43,6 +46,43 @@ TEST(LevelAssets, EveryPaletteLoadsWithSkiesToCycleAndTheirFirstLooksDiffer) {
         }
     }
     EXPECT_EQ(firsts.size(), kPalettes.size()) << "each palette has a look of its own";
+}
+
+using BadLevelAssets = scene_tests::TempAssets;
+
+// An item that weighs nothing or less lets an idle player win; one of 3e38 overflows the balance. A
+// palette channel outside 0 to 1 is no colour a screen shows.
+TEST_F(BadLevelAssets, ItemMassesAndPaletteColoursOutOfRangeNameTheFileAndField) {
+    RegisterGameplayTypes();
+    const auto palette = [](const std::string& entry) {
+        return R"({"type": "ColorPalette", "fields": {"colors": [{}, )" + entry + "]}}";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"no mass", R"({"type": "CollectableData", "fields": {"mass": 0}})",
+         "fields.mass: an item weighs more than 0 and at most 1000, not 0"},
+        {"a negative mass", R"({"type": "CollectableData", "fields": {"mass": -1}})",
+         "fields.mass: an item weighs more than 0 and at most 1000, not -1"},
+        {"a mass past any scale", R"({"type": "CollectableData", "fields": {"mass": 3e38}})",
+         "fields.mass: an item weighs more than 0 and at most 1000, not 3e+38"},
+        {"a sky too bright", palette(R"({"TopColor": [3e38, 0, 0, 1]})"),
+         "fields.colors[1].TopColor: a colour's channels are 0 to 1, not [3e+38, 0, 0, 1]"},
+        {"a road below black", palette(R"({"roadColor": [0.5, -5, 0.5, 1]})"),
+         "fields.colors[1].roadColor: a colour's channels are 0 to 1, not [0.5, -5, 0.5, 1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("data/Bad.asset", c.text);
+        try {
+            engine::Resources::LoadAsset("data/Bad.asset");
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::LoadError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("data/Bad.asset: " + c.message));
+        }
+    }
 }
 
 TEST(LevelAssets, ATrackPlacementStandsOnTheTrackByDistanceOffsetAndHeight) {

@@ -111,6 +111,31 @@ TEST_F(ScaleTest, TheFailFreezesTheAnimatorAndDropsTheFallingPartsFreeOfTheScale
     EXPECT_FALSE(scale->Anim->IsEnabled());
 }
 
+// A scale authored without its animator shows no poses, says so once, and still plays: the score
+// line and the tilt reach it, and its fail drops its parts and reaches every other handler.
+TEST_F(ScaleTest, WithoutItsAnimatorTheScaleWarnsOnceAndStillFailsWhole) {
+    engine::LogCapture log;
+    auto* bare = Clone("templates/scale/Scale.template", kSite + engine::Vector3(10, 1.5f, 0))
+                     ->GetComponent<ScaleController>();
+    bare->Anim = nullptr;
+    bare->OnSceneLoadComplete();
+    game.RunFrames(1);
+    EventRunner::PassedScore();
+    bare->FixAnim(0);
+    bare->currentfloat = 42.0f;
+    game.RunFrames(1);
+    EXPECT_EQ(Fails(), 1);
+    EXPECT_TRUE(bare->finish);
+    EXPECT_TRUE(scale->finish) << "the scale registered after it did not hear the fail";
+    for (const auto& part : bare->Fallings) {
+        EXPECT_FALSE(part->IsKinematic());
+        EXPECT_EQ(part->GetTransform().GetParent(), nullptr);
+    }
+    EXPECT_THAT(log.Texts(engine::LogLevel::Warning),
+                testing::ElementsAre("ScaleController 'Scale': 'Anim' is not set; the tilt is not shown"));
+    EXPECT_THAT(log.Texts(engine::LogLevel::Error), testing::IsEmpty());
+}
+
 TEST_F(ScaleTest, ASecondChangeRestartsTheTiltFromWhereTheFirstHadGotTo) {
     Enter(Pan(1), Item("Medium"));
     game.RunSeconds(0.1);

@@ -141,6 +141,20 @@ TEST_F(Camera, GlidesToTheFollowPointAndLooksAtTheTarget) {
     EXPECT_EQ(point->GetTransform().GetLocalPosition(), Vector3(-6.0f, 0.0f, 0.0f));
 }
 
+// A camera with no follow points stands still and only looks at its target: an authored event that
+// asks it to shake or take the finish view changes nothing, and throws nothing.
+TEST_F(Camera, WithoutFollowPointsShakeAndFinishDoNothing) {
+    cam->moveTo.clear();
+    Frames(2);
+    const Vector3 standing = cam->GetTransform().GetPosition();
+    EXPECT_NO_THROW(cam->Shake());
+    EXPECT_NO_THROW(cam->Finish());
+    EXPECT_FALSE(cam->IsShaking());
+    Frames(10);
+    EXPECT_EQ(cam->GetTransform().GetPosition(), standing);
+    EXPECT_GT(Vector3::Dot(Looking(), TowardsTarget()), 0.9999f);
+}
+
 TEST_F(Camera, AShakeIgnoresTheTargetUntilItEndsAndLastsHalfASecondOverTheDecreaseFactor) {
     Frames(240);
     cam->decreaseFactor = 2.0f;

@@ -20,6 +20,7 @@ namespace {
 
 using namespace engine;
 using mathtest::Near;
+using mathtest::SameRotation;
 using testing::HasSubstr;
 
 class PathGeneratorTest : public testing::Test {
@@ -178,6 +179,20 @@ TEST_F(PathGeneratorTest, EveryCornerRowGivesAnArcTangentToBothLegs) {
     EXPECT_GT(Vector3::Distance(half.back(), c + Vector3::right * 5.0f), 1.0f);
     const std::vector<Vector3> straight = generator.GenerateBewelPoints(Vector3(10, 3, 0), c, Vector3(10, 3, 20));
     for (const Vector3& point : straight) EXPECT_EQ(point, c);
+}
+
+// The random generator places no start or finish object of its own; a lone one left from before is
+// neither destroyed, moved nor turned by a generation that asks for them.
+TEST_F(PathGeneratorTest, RandomPathLeavesALoneStartObjectAsItIs) {
+    auto& generator = Generator<AutoPathGenerator>();
+    SceneObject& lone = Marker("Start");
+    lone.GetTransform().SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(10, 20, 30));
+    generator.previousStartObject = &lone;
+    generator.useStartAndFinish = true;
+    generator.GeneratePath();
+    ASSERT_EQ(generator.previousStartObject.Get(), &lone);
+    EXPECT_EQ(lone.GetTransform().GetPosition(), Vector3(1, 2, 3));
+    EXPECT_TRUE(SameRotation(lone.GetTransform().GetRotation(), Quaternion::Euler(10, 20, 30)));
 }
 
 TEST_F(PathGeneratorTest, ZigZagPathPlacesStartAndFinishOnItsEnds) {

@@ -133,6 +133,30 @@ TEST_F(RoadMeshCreatorTest, RebuildsReuseTheHolderAndMeshAndKeepOneCollider) {
     EXPECT_TRUE(Near(mesh->GetVertices()[8], Vector3(0, 0, 20), 6.0f + 1e-3f));
 }
 
+// However the track object stands, turns and is scaled, every rebuild puts the road where the path
+// is: a zig-zag rebuilds twice, and from the second on the holder is already the track's.
+TEST_F(RoadMeshCreatorTest, OnAScaledTurnedTrackEveryRebuildDrawsTheRoadOnItsPath) {
+    RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10), Vector3(5, 0, 20)}));
+    road.roadWidth = 1.0f;
+    Transform& track = road.GetTransform();
+    track.SetPosition(Vector3(3, 1, -2));
+    track.SetRotation(Quaternion::Euler(0, 30, 0));
+    track.SetLocalScale(Vector3(2, 2, 2));
+    for (int rebuild = 1; rebuild <= 3; ++rebuild) {
+        SCOPED_TRACE(rebuild);
+        road.TriggerUpdate();
+        const VertexPath& path = road.path();
+        const Matrix4x4& toWorld = road.meshHolder->GetTransform().LocalToWorldMatrix();
+        const std::vector<Vector3>& vertices = road.mesh->GetVertices();
+        ASSERT_EQ(vertices.size(), std::size_t(8 * path.NumPoints()));
+        for (int i = 0; i < path.NumPoints(); ++i) {
+            const Vector3 middle = (toWorld.MultiplyPoint3x4(vertices[std::size_t(8 * i)]) +
+                                    toWorld.MultiplyPoint3x4(vertices[std::size_t(8 * i + 1)])) * 0.5f;
+            EXPECT_TRUE(Near(middle, path.GetPoint(i), 1e-3f)) << "vertex " << i << " at " << middle;
+        }
+    }
+}
+
 TEST_F(RoadMeshCreatorTest, MaterialsAndTilingAreSetOnlyWithBothMaterials) {
     RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
     Material& surface = *Material::Create("Lit");
@@ -155,12 +179,23 @@ TEST_F(RoadMeshCreatorTest, WithoutAPathComponentTheMeshIsNotTouchedAndBadSettin
     bare.TriggerUpdate();
     EXPECT_FALSE(bare.meshHolder);
     RoadMeshCreator& road = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
-    road.thickness = 900.0f;
-    try {
-        road.TriggerUpdate();
-        ADD_FAILURE() << "a thickness of 900 was accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find("thickness"), std::string::npos) << error.what();
+    const struct {
+        float RoadMeshCreator::*setting;
+        float value;
+        const char* named;
+    } cases[] = {{&RoadMeshCreator::thickness, 900.0f, "thickness"},
+                 {&RoadMeshCreator::roadWidth, 3e38f, "roadWidth"},
+                 {&RoadMeshCreator::textureTilingy, -1e30f, "textureTilingy"}};
+    for (const auto& c : cases) {
+        const float authored = road.*c.setting;
+        road.*c.setting = c.value;
+        try {
+            road.TriggerUpdate();
+            ADD_FAILURE() << c.named << " " << c.value << " was accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+        road.*c.setting = authored;
     }
 }
 

@@ -117,28 +117,44 @@ TEST_F(MenuPanels, OnlyTheFirstOutcomeOfALevelCounts) {
 }
 
 // The win panel names the level just won however soon it comes: also before the level flow, whose
-// handler runs after the menu's, has stored the next level.
-class LevelTexts : public menu_tests::MenuTest, public testing::WithParamInterface<float> {};
+// handler runs after the menu's, has stored the next level. The texts count on past the largest
+// stored level, which the flow keeps as it is.
+struct LevelTextCase {
+    std::int32_t stored;
+    float winDelay;
+    const char* shown;      // "Level " + this on the game, fail and win panels
+    const char* next;       // the game panel's next level
+    std::int32_t afterWin;  // what the flow stores
+};
 
-TEST_P(LevelTexts, WithLevelFourStoredEveryPanelNamesLevelFive) {
-    engine::Prefs::SetInt("Level", 4);
-    game.Settings().successPanelAppearTime = GetParam();
+class LevelTexts : public menu_tests::MenuTest, public testing::WithParamInterface<LevelTextCase> {};
+
+TEST_P(LevelTexts, EveryPanelNamesTheLevelPlayed) {
+    const LevelTextCase& c = GetParam();
+    engine::Prefs::SetInt("Level", c.stored);
+    game.Settings().successPanelAppearTime = c.winDelay;
     Boot();
-    EXPECT_EQ(TextOf(GamePanel().levelText->GetSceneObject()), "Level 5");
-    EXPECT_EQ(TextOf(GamePanel().nextLevelText->GetSceneObject()), "6");
+    const std::string shown = std::string("Level ") + c.shown;
+    EXPECT_EQ(TextOf(GamePanel().levelText->GetSceneObject()), shown);
+    EXPECT_EQ(TextOf(GamePanel().nextLevelText->GetSceneObject()), c.next);
     FailPanel().Appear(nullptr);
-    EXPECT_EQ(TextOf(Part(FailPanel(), "Card/LevelText")), "Level 5");
+    EXPECT_EQ(TextOf(Part(FailPanel(), "Card/LevelText")), shown);
     FailPanel().Disappear();
     game.RunSeconds(0.5);
 
     EventRunner::LevelSuccess();
-    EXPECT_EQ(engine::Prefs::GetInt("Level", 0), 5);
-    game.RunSeconds(GetParam() + 0.5);
+    EXPECT_EQ(engine::Prefs::GetInt("Level", 0), c.afterWin);
+    game.RunSeconds(c.winDelay + 0.5);
     ASSERT_TRUE(Shown(WinPanel()));
-    EXPECT_EQ(TextOf(Part(WinPanel(), "Card/LevelText")), "Level 5");
+    EXPECT_EQ(TextOf(Part(WinPanel(), "Card/LevelText")), shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, LevelTexts, testing::Values(1.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(StoredLevels, LevelTexts,
+                         testing::Values(LevelTextCase{4, 1.5f, "5", "6", 5}, LevelTextCase{4, 0.0f, "5", "6", 5},
+                                         LevelTextCase{2147483647, 0.0f, "2147483648", "2147483649", 2147483647}),
+                         [](const testing::TestParamInfo<LevelTextCase>& info) {
+                             return "Level" + std::to_string(info.param.stored) + (info.param.winDelay > 0 ? "Late" : "Soon");
+                         });
 
 TEST_F(MenuPanels, CurrencyEventsCountOrJumpToTheNewBalanceOnTheirCounter) {
     Boot();

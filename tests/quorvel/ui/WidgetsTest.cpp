@@ -110,16 +110,30 @@ TEST_F(Widgets, TheFrameRateStartsTenTimesTooHighAndClimbsWhileThePauseLasts) {
 }
 
 TEST_F(Widgets, TheSafeAreaSetsTheAnchorsToItsShareOfTheScreen) {
-    app.SetScreen(1080, 2340, Rect(0, 100, 1080, 2140));
-    engine::SceneObject* panels = Element("Panels", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    auto* safe = panels->AddComponent<SafeArea>();
-    backend.RunFrames(1);
-    EXPECT_EQ(safe->minAnchor.x, 0.0f);
-    EXPECT_NEAR(safe->minAnchor.y, 0.042735f, 1e-5f);
-    EXPECT_EQ(safe->maxAnchor.x, 1.0f);
-    EXPECT_NEAR(safe->maxAnchor.y, 0.957265f, 1e-5f);
-    EXPECT_EQ(RT(*panels).GetAnchorMin(), safe->minAnchor);
-    EXPECT_EQ(RT(*panels).GetAnchorMax(), safe->maxAnchor);
+    const struct {
+        const char* what;
+        int width, height;
+        Rect safeArea;
+        engine::Vector2 min, max;
+    } cases[] = {
+        {"a phone with a notch", 1080, 2340, Rect(0, 100, 1080, 2140), {0, 0.042735f}, {1, 0.957265f}},
+        {"a screen with no size yet", 0, 0, Rect(0, 0, 0, 0), {0, 0}, {1, 1}},
+        {"an area past the screen's edges", 100, 200, Rect(-10, 20, 130, 200), {0, 0.1f}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.SetScreen(c.width, c.height, c.safeArea);
+        engine::SceneObject* panels = Element("Panels", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto* safe = panels->AddComponent<SafeArea>();
+        backend.RunFrames(1);
+        EXPECT_NEAR(safe->minAnchor.x, c.min.x, 1e-5f);
+        EXPECT_NEAR(safe->minAnchor.y, c.min.y, 1e-5f);
+        EXPECT_NEAR(safe->maxAnchor.x, c.max.x, 1e-5f);
+        EXPECT_NEAR(safe->maxAnchor.y, c.max.y, 1e-5f);
+        EXPECT_EQ(RT(*panels).GetAnchorMin(), safe->minAnchor);
+        EXPECT_EQ(RT(*panels).GetAnchorMax(), safe->maxAnchor);
+        engine::Object::DestroyImmediate(panels);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Resources.h"
 #include "prefs/TempFolder.h"
@@ -136,11 +137,19 @@ TEST_F(CurrencyTest, HandlersRunBeforeLaterOnesAndRejectBadRecordsWithoutTouchin
     Earn(0, 7);
     EXPECT_THAT(shown, testing::ElementsAre(7)) << "a counter registered later sees the new balance";
 
-    EXPECT_THROW(bus.InvokeEvent(EventTypes::CurrencyEarned, nullptr), WrongEventArgs);
+    // The bus logs each refusal by its handler and goes on.
+    engine::LogCapture log;
+    bus.InvokeEvent(EventTypes::CurrencyEarned, nullptr);
     BoolArgs wrong(true);
-    EXPECT_THROW(bus.InvokeEvent(EventTypes::CurrencySpent, &wrong), WrongEventArgs);
-    EXPECT_THROW(Earn(2, 1), std::out_of_range);
-    EXPECT_THROW(Spend(-1, 1), std::out_of_range);
+    bus.InvokeEvent(EventTypes::CurrencySpent, &wrong);
+    Earn(2, 1);
+    Spend(-1, 1);
+    EXPECT_THAT(log.Texts(engine::LogLevel::Error),
+                testing::ElementsAre(testing::HasSubstr("the event carries no record; a CurrencyArgs was expected"),
+                                     testing::HasSubstr("another record than the expected CurrencyArgs"),
+                                     testing::HasSubstr("currency id 2 is outside its 2 currencies"),
+                                     testing::HasSubstr("currency id -1 is outside its 2 currencies")));
+    EXPECT_THAT(shown, testing::ElementsAre(7, 7, 7)) << "the counter after it still heard each earning";
     EXPECT_EQ(manager.currencies[0].currencyAmount, 7);
     EXPECT_FALSE(Prefs::HasKey("Currency2"));
     EXPECT_FALSE(Prefs::HasKey("Currency-1"));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "EventsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/App.h"
 #include "quorvel/core/events/EventManager.h"
 
@@ -151,15 +152,27 @@ TEST_F(EventBus, AnInnerRaiseRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_THAT(TakeJournal(), ElementsAre("one:A", "two:B(0)", "three:B(0)", "two:A"));
 }
 
-TEST_F(EventBus, AThrowingHandlerEndsTheRaiseAndReachesTheRaiser) {
-    two->onA = [](EventArgs*) { throw std::runtime_error("handler failed"); };
-    for (Listener* listener : {one, two, three}) bus->Register(EventTypes::LevelFail, A(listener), false);
+// One broken receiver never silences the others: its failure is logged by name, on either channel.
+TEST_F(EventBus, AThrowingHandlerIsLoggedByItsReceiverAndTheRestStillHearTheEvent) {
+    two->onA = [](EventArgs*) { throw std::runtime_error("its animator is not set"); };
+    for (Listener* listener : {one, two, three}) {
+        bus->Register(EventTypes::LevelFail, A(listener), false);
+        bus->RegisterOnStationary(A(listener), false);
+    }
+    bus->Register(EventTypes::LevelFail,
+                  EventHandler::Static("counter", [](EventArgs*) { throw std::logic_error("no count"); }), false);
 
-    EXPECT_THROW(Raise(EventTypes::LevelFail), std::runtime_error);
-    EXPECT_THAT(TakeJournal(), ElementsAre("one:A", "two:A"));
-    two->onA = nullptr;
-    Raise(EventTypes::LevelFail);
+    engine::LogCapture log;
+    EXPECT_NO_THROW(Raise(EventTypes::LevelFail));
     EXPECT_THAT(TakeJournal(), ElementsAre("one:A", "two:A", "three:A"));
+    Vector3Args still;
+    EXPECT_NO_THROW(bus->RunOnStationary(&still));
+    EXPECT_THAT(TakeJournal(), ElementsAre("one:A", "two:A", "three:A"));
+    EXPECT_THAT(log.Texts(engine::LogLevel::Error),
+                ElementsAre("LevelFail handler of two (Tests.Events.Listener) failed: its animator is not set",
+                            "LevelFail handler 'counter' failed: no count",
+                            "OnStationary (fast channel) handler of two (Tests.Events.Listener) failed: its animator "
+                            "is not set"));
 }
 
 TEST_F(EventBus, ADestroyedReceiverIsSkippedAndItsEntryStillUnregisters) {

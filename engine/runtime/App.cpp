@@ -74,13 +74,13 @@ const char* FrameStepName(FrameStep step) {
 void App::Frame(double unscaledDelta) {
     using Steady = std::chrono::steady_clock;
     Steady::time_point mark = Steady::now();
-    // Ends the step that ran since the last mark.
+    // This frame's times, handed over when it ends, so a step that reads them sees a whole frame's.
+    std::array<double, kFrameStepCount> seconds{};
     auto done = [&](FrameStep step) {
         const Steady::time_point now = Steady::now();
-        stepSeconds_[static_cast<std::size_t>(step)] = std::chrono::duration<double>(now - mark).count();
+        seconds[static_cast<std::size_t>(step)] = std::chrono::duration<double>(now - mark).count();
         mark = now;
     };
-    stepSeconds_.fill(0.0);
     if (paused_ && !stepRequested_) {
         clock_.BeginPausedFrame(unscaledDelta);
         done(FrameStep::Time);
@@ -88,6 +88,7 @@ void App::Frame(double unscaledDelta) {
         done(FrameStep::Render);
         RunHooks(FramePhase::EndOfFrame);
         done(FrameStep::EndOfFrame);
+        stepSeconds_ = seconds;
         return;
     }
     if (paused_) unscaledDelta = 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60);
@@ -119,6 +120,7 @@ void App::Frame(double unscaledDelta) {
     done(FrameStep::Destruction);
     RunHooks(FramePhase::EndOfFrame);
     done(FrameStep::EndOfFrame);
+    stepSeconds_ = seconds;
 }
 
 void App::Shutdown() {

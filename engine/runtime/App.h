@@ -86,7 +86,7 @@ public:
     // While paused, runs the next frame whole, as one frame of 1 / target frame rate seconds (1/60
     // without a target), and pauses again after it.
     void StepFrame() { stepRequested_ = true; }
-    // Seconds of real time the last frame spent in each step.
+    // Seconds of real time the last whole frame spent in each step.
     double StepSeconds(FrameStep step) const { return stepSeconds_[static_cast<std::size_t>(step)]; }
 
     // Asks the backend's loop to stop after this frame.

@@ -17,6 +17,9 @@
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
+#ifdef BR_INSPECTOR
+#include "engine/inspector/Inspector.h"
+#endif
 
 namespace {
 
@@ -112,6 +115,9 @@ int Launch(int argc, char** argv, const LaunchInfo& info, const std::function<vo
     engine::App app;
     app.SetTargetFrameRate(60);
     app.SetVSyncCount(0);
+#ifdef BR_INSPECTOR
+    app.Subsystem<engine::Inspector>();
+#endif
     try {
         start();
         if (options.offscreen) {

@@ -128,6 +128,9 @@ TEST_F(InspectorPlay, TheTunedScaleSavesAsATemplateThatLoadsBackTheSame) {
     driver.Press(engine::Key::F1);
     SelectTheScale(driver);
     ASSERT_TRUE(driver.Enter(kPercentage, "25"));
+    const engine::InspectorItem* percentage = driver.Find(kPercentage);
+    ASSERT_NE(percentage, nullptr);
+    ASSERT_TRUE(driver.ScrollTo("template path", InspectorDriver::Centre(*percentage)));
     ASSERT_TRUE(driver.Enter("template path", "templates/scale/Tuned.template"));
     ASSERT_TRUE(driver.Click("save template"));
     EXPECT_EQ(Text("status"), "Saved templates/scale/Tuned.template");

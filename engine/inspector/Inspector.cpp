@@ -66,6 +66,8 @@ struct Inspector::State {
     void SaveRow(const char* pathItem, std::string& path, const char* buttonItem, const char* button,
                  const char* extension, const std::function<std::string()>& text);
     void Shortcuts();
+    // Undoes the last edit, or redoes the last undone one.
+    void History(bool redo);
     void Pick();
     void SetStatus(std::string text, bool error) {
         status = std::move(text);
@@ -178,10 +180,13 @@ void Inspector::State::Shortcuts() {
     if (io.WantTextInput || !io.KeyCtrl) return;  // a text field undoes its own typing
     const bool z = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Z), false);
     const bool y = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Y), false);
-    std::string refused;
-    if (z && !io.KeyShift && edits.CanUndo()) refused = edits.Undo();
-    if ((y || (z && io.KeyShift)) && edits.CanRedo()) refused = edits.Redo();
-    if (!refused.empty()) SetStatus("Cannot undo: " + refused, true);
+    if (z && !io.KeyShift && edits.CanUndo()) History(false);
+    if ((y || (z && io.KeyShift)) && edits.CanRedo()) History(true);
+}
+
+void Inspector::State::History(bool redo) {
+    const std::string refused = redo ? edits.Redo() : edits.Undo();
+    if (!refused.empty()) SetStatus(fmt::format("Cannot {}: {}", redo ? "redo" : "undo", refused), true);
 }
 
 void Inspector::State::Pick() {
@@ -238,22 +243,13 @@ void Inspector::State::Toolbar() {
     items.Note("pick", picking ? "on" : "off");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Tap an object in the game to select it");
     if (pick) picking = !picking;
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!edits.CanUndo());
-    if (ImGui::Button("Undo")) {
-        const std::string refused = edits.Undo();
-        if (!refused.empty()) SetStatus("Cannot undo: " + refused, true);
+    for (const bool redo : {false, true}) {
+        ImGui::SameLine();
+        ImGui::BeginDisabled(redo ? !edits.CanRedo() : !edits.CanUndo());
+        if (ImGui::Button(redo ? "Redo" : "Undo")) History(redo);
+        ImGui::EndDisabled();
+        items.Note(redo ? "redo" : "undo", redo ? edits.RedoLabel() : edits.UndoLabel());
     }
-    ImGui::EndDisabled();
-    items.Note("undo", edits.UndoLabel());
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!edits.CanRedo());
-    if (ImGui::Button("Redo")) {
-        const std::string refused = edits.Redo();
-        if (!refused.empty()) SetStatus("Cannot redo: " + refused, true);
-    }
-    ImGui::EndDisabled();
-    items.Note("redo", edits.RedoLabel());
 
     Clock& clock = app.GetClock();
     float scale = clock.TimeScale();

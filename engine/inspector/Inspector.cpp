@@ -55,6 +55,7 @@ struct Inspector::State {
     void Select(Object* object, bool reveal);
     void Draw();
     void Toolbar();
+    void Summary();
     void Figures();
     void Tree();
     void SceneNode(Scene& scene, const std::string& name);
@@ -213,15 +214,29 @@ void Inspector::State::Pick() {
 void Inspector::State::Draw() {
     const ImGuiIO& io = ImGui::GetIO();
     const float s = gui.Scale();
+    // Across the top of a portrait screen, leaving its lower part, where the runner is, in view.
     ImGui::SetNextWindowPos(ImVec2(8.0f * s, 8.0f * s), ImGuiCond_FirstUseEver);
-    const float width = std::min(io.DisplaySize.x - 16.0f * s, std::max(io.DisplaySize.x * 0.68f, 340.0f * s));
-    ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y * 0.84f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16.0f * s, io.DisplaySize.y * 0.62f), ImGuiCond_FirstUseEver);
     bool keep = true;
     if (ImGui::Begin("Inspector", &keep)) {
         Toolbar();
-        Figures();
-        Tree();
-        Properties();
+        Summary();
+        if (ImGui::BeginTabBar("views")) {
+            const bool scene = ImGui::BeginTabItem("Scene");
+            items.Note("tab:Scene");
+            if (scene) {
+                Tree();
+                Properties();
+                ImGui::EndTabItem();
+            }
+            const bool frame = ImGui::BeginTabItem("Frame");
+            items.Note("tab:Frame");
+            if (frame) {
+                Figures();
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
     }
     ImGui::End();
     if (!keep) closeRequested = true;
@@ -273,14 +288,22 @@ void Inspector::State::Toolbar() {
     }
 }
 
+void Inspector::State::Summary() {
+    const RenderStats& stats = RenderSystem::Current().Stats();
+    ImGui::Text("%.2f ms, %.0f fps", smoothedFrame * 1000.0, smoothedFrame > 0 ? 1.0 / smoothedFrame : 0.0);
+    ImGui::SameLine(0.0f, 16.0f * gui.Scale());
+    ImGui::Text("draw calls %d + %zu UI", stats.drawCalls, uiCommands);
+    items.Note("draw calls", fmt::format("{} {}", stats.drawCalls, uiCommands));
+    ImGui::SameLine(0.0f, 16.0f * gui.Scale());
+    ImGui::Text("allocations %ld", frameAllocations);
+    items.Note("allocations", std::to_string(frameAllocations));
+}
+
 void Inspector::State::Figures() {
-    if (!ImGui::CollapsingHeader("Frame", ImGuiTreeNodeFlags_DefaultOpen)) return;
     const Clock& clock = app.GetClock();
-    ImGui::Text("%.2f ms, %.0f fps, frame %lld%s", smoothedFrame * 1000.0,
-                smoothedFrame > 0 ? 1.0 / smoothedFrame : 0.0, static_cast<long long>(clock.FrameCount()),
-                app.IsPaused() ? ", paused" : "");
-    if (ImGui::BeginTable("steps", 4, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
-        // The render step without the inspector's own drawing, which has a line of its own.
+    ImGui::Text("Frame %lld%s, real time per step:", static_cast<long long>(clock.FrameCount()),
+                app.IsPaused() ? " (paused)" : "");
+    if (ImGui::BeginTable("steps", 6, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
         auto cell = [](const char* name, double seconds) {
             ImGui::TableNextColumn();
             ImGui::TextDisabled("%s", name);
@@ -289,6 +312,7 @@ void Inspector::State::Figures() {
         };
         for (std::size_t step = 0; step < kFrameStepCount; ++step) {
             const auto which = static_cast<FrameStep>(step);
+            // The render step without the inspector's own drawing, which has a cell of its own.
             double seconds = app.StepSeconds(which);
             if (which == FrameStep::Render) seconds = std::max(0.0, seconds - ownSeconds);
             cell(FrameStepName(which), seconds);
@@ -297,12 +321,13 @@ void Inspector::State::Figures() {
         ImGui::EndTable();
     }
     const RenderStats& stats = RenderSystem::Current().Stats();
-    ImGui::Text("Draw calls %d 3D + %zu UI, %d triangles", stats.drawCalls, uiCommands, stats.triangles);
-    items.Note("draw calls", fmt::format("{} {}", stats.drawCalls, uiCommands));
-    ImGui::Text("Allocations %ld this frame", frameAllocations);
-    items.Note("allocations", std::to_string(frameAllocations));
+    ImGui::Text("3D: %d draw calls of %d instances, %d triangles, %d left out of view", stats.drawCalls,
+                stats.instances, stats.triangles, stats.culled);
+    ImGui::Text("UI: %zu draw calls", uiCommands);
+    ImGui::Text("Heap: %ld allocations in the last frame, the inspector's own left out", frameAllocations);
     if (const PhysicsWorld* physics = app.FindSubsystem<PhysicsWorld>())
-        ImGui::Text("Physics %.2f ms, %zu bodies", physics->LastStep().seconds * 1000.0, physics->BodyCount());
+        ImGui::Text("Physics: %.2f ms in its last step, %zu bodies, %zu colliders", physics->LastStep().seconds * 1000.0,
+                    physics->BodyCount(), physics->ColliderCount());
 }
 
 void Inspector::State::NoteTree(const std::string& name) {
@@ -312,8 +337,7 @@ void Inspector::State::NoteTree(const std::string& name) {
 }
 
 void Inspector::State::Tree() {
-    if (!ImGui::CollapsingHeader("Scenes", ImGuiTreeNodeFlags_DefaultOpen)) return;
-    const float height = std::max(ImGui::GetIO().DisplaySize.y * 0.2f, 6.0f * ImGui::GetFrameHeightWithSpacing());
+    const float height = std::max(ImGui::GetIO().DisplaySize.y * 0.18f, 6.0f * ImGui::GetFrameHeightWithSpacing());
     ImGui::BeginChild("tree", ImVec2(0, height), true);
     for (const auto& scene : app.GetWorld().Scenes())
         if (!scene->IsUnloading()) SceneNode(*scene, "scene:" + scene->Name());
@@ -373,7 +397,6 @@ void Inspector::State::ObjectNode(SceneObject& object, const std::string& prefix
 }
 
 void Inspector::State::Properties() {
-    if (!ImGui::CollapsingHeader("Properties", ImGuiTreeNodeFlags_DefaultOpen)) return;
     // The rest of the window, scrolling on its own: the toolbar and the tree stay in view.
     ImGui::BeginChild("properties");
     if (Object* object = selected.Get())
@@ -402,8 +425,12 @@ void Inspector::State::SaveAs(Object& object) {
         pathsFor = Ref<Object>(&object);
         const std::string* file = Resources::PathOf(object);
         scenePath = scene ? scene->GetScene().Path() : "";
-        templatePath = scene && scene->GetScene().IsTemplate() ? scene->GetScene().Path()
-                                                               : "templates/" + FileName(object.GetName()) + ".template";
+        // An object of a template, or one a scene placed from a template, goes back to that file.
+        templatePath = "templates/" + FileName(object.GetName()) + ".template";
+        if (scene && scene->GetScene().IsTemplate()) templatePath = scene->GetScene().Path();
+        if (scene)
+            for (const TemplateInstance& placed : scene->GetScene().TemplateInstances())
+                if (placed.root.Get() == scene) templatePath = placed.path;
         assetPath = file ? *file : "data/" + FileName(object.GetName()) + ".asset";
     }
     ImGui::Separator();

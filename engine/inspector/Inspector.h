@@ -57,7 +57,7 @@ public:
     // for a component's switch), "error:<type>.<path>" for why it refused a value,
     // "option:<type>.<path>=<name>" in an open list of names, "add:..." and "remove:..." for a list's buttons;
     // "scene path", "save scene", "template path", "save template", "asset path", "save asset";
-    // "draw calls" and "allocations" with the frame's figures.
+    // "draw calls" and "allocations" with the frame's figures; "tab:Scene" and "tab:Frame".
     const InspectorItem* FindItem(std::string_view name) const;
     std::vector<std::string> ItemNames() const;
 

@@ -14,6 +14,7 @@
 
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Serializer.h"
@@ -154,16 +155,22 @@ TEST(InspectorPicture, TheInspectorOverARunningLevelWithTheScaleSelected) {
     InspectorDriver driver(game.app, [&](int frames) { game.RunFrames(frames); });
     game.Boot();
     ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
-    game.RunFrames(90);
+    // The frames on the way are drawn without multisampling, which llvmpipe spends most on; the
+    // picture's frames with it, as the game draws.
+    engine::RenderSystem& render = engine::RenderSystem::Current();
+    const int samples = render.antiAliasing;
+    render.antiAliasing = 1;
+    game.RunFrames(60);
     // A finger starts the level and steers a little, on the game's side of the screen.
     driver.input.FingerDown(1, {400.0f, 150.0f});
-    for (int frame = 0; frame < 120; ++frame) {
-        driver.input.FingerMove(1, {400.0f + 60.0f * std::sin(static_cast<float>(frame) / 25.0f), 150.0f});
+    for (int frame = 0; frame < 60; ++frame) {
+        driver.input.FingerMove(1, {400.0f + 60.0f * std::sin(static_cast<float>(frame) / 15.0f), 150.0f});
         game.RunFrames(1);
     }
     driver.input.FingerUp(1, {400.0f, 150.0f});
     driver.Press(engine::Key::F1);
     SelectTheScale(driver);
+    render.antiAliasing = samples;
     game.RunFrames(2);
     drawing.Screenshot(testing::TempDir() + "inspector.png");
 

@@ -334,6 +334,13 @@ TEST_F(InspectorTest, SaveAsWritesTheObjectAndItsSceneThatLoadBackTheSame) {
         EXPECT_THAT(Text("status"), testing::AnyOf(HasSubstr(".."), HasSubstr("saved as a .template file")));
     }
     EXPECT_FALSE(AssetExists("templates/Tool.scene"));
+
+    // An object a scene placed from a template goes back to the template's file.
+    Write("templates/Crate.template", R"({"object": {"name": "Crate"}})");
+    Scenes({{"scenes/Yard.scene", R"({"objects": [{"template": "templates/Crate.template"}]})"}});
+    inspector.Select(SceneManager::System().LoadSceneNow("Yard", LoadSceneMode::Additive).RootObjects()[0]);
+    driver.Frames(2);
+    EXPECT_EQ(Text("template path"), "templates/Crate.template");
 }
 
 TEST_F(InspectorTest, PauseStepAndTimeScaleFromTheToolbar) {

@@ -304,11 +304,12 @@ void Inspector::State::Figures() {
     ImGui::Text("Frame %lld%s, real time per step:", static_cast<long long>(clock.FrameCount()),
                 app.IsPaused() ? " (paused)" : "");
     if (ImGui::BeginTable("steps", 6, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
-        auto cell = [](const char* name, double seconds) {
+        auto cell = [this](const char* name, double seconds) {
             ImGui::TableNextColumn();
             ImGui::TextDisabled("%s", name);
             ImGui::TableNextColumn();
             ImGui::Text("%.2f ms", seconds * 1000.0);
+            items.Note(std::string("step:") + name, fmt::format("{:.3f}", seconds * 1000.0));
         };
         for (std::size_t step = 0; step < kFrameStepCount; ++step) {
             const auto which = static_cast<FrameStep>(step);

@@ -57,7 +57,8 @@ public:
     // for a component's switch), "error:<type>.<path>" for why it refused a value,
     // "option:<type>.<path>=<name>" in an open list of names, "add:..." and "remove:..." for a list's buttons;
     // "scene path", "save scene", "template path", "save template", "asset path", "save asset";
-    // "draw calls" and "allocations" with the frame's figures; "tab:Scene" and "tab:Frame".
+    // "draw calls" and "allocations" with the frame's figures; "tab:Scene" and "tab:Frame", and in
+    // the latter "step:<name>" for a step's time ("step:updates", "step:inspector").
     const InspectorItem* FindItem(std::string_view name) const;
     std::vector<std::string> ItemNames() const;
 

@@ -395,6 +395,10 @@ TEST_F(InspectorTest, TheFrameFiguresCountWhatTheGameDoes) {
     driver.Frames(3);
     EXPECT_GE(std::stol(Text("allocations")), 50) << "a frame's allocations, the inspector's own left out";
     EXPECT_THAT(Text("draw calls"), testing::StartsWith("0 ")) << "headless: nothing drawn in 3D";
+    EXPECT_EQ(inspector.FindItem("step:updates"), nullptr) << "the steps are on the frame's tab";
+    driver.Click("tab:Frame");
+    EXPECT_GT(std::stod(Text("step:updates")), 0.0);
+    EXPECT_NE(driver.Find("step:inspector"), nullptr);
 }
 
 } // namespace

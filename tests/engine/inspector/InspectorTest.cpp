@@ -14,6 +14,7 @@
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Resources.h"
@@ -303,6 +304,22 @@ TEST_F(InspectorTest, ARefusedValueIsShownAndNotAppliedAndEditsUndoAndRedo) {
     EXPECT_GT(dial->writes, 3) << "written as it went";
     driver.Click("undo");
     EXPECT_EQ(dial->GetLevel(), 4.0f);
+}
+
+TEST_F(InspectorTest, ABodysFieldsAreCheckedWhenWrittenWhileItTakesPart) {
+    SceneObject* ball = SceneObject::Create("Ball", scene);
+    ball->AddComponent<SphereCollider>();
+    auto* body = ball->AddComponent<Rigidbody>();
+    backend.RunFrames(2);
+    Open();
+    inspector.Select(ball);
+    driver.Frames(2);
+    ASSERT_TRUE(driver.Enter("field:Engine.Rigidbody.mass", "-1"));
+    EXPECT_EQ(body->GetMass(), 1.0f) << "put back";
+    EXPECT_THAT(Text("error:Engine.Rigidbody.mass"), HasSubstr("must be finite and positive"));
+    ASSERT_TRUE(driver.Enter("field:Engine.Rigidbody.mass", "3"));
+    EXPECT_EQ(body->GetMass(), 3.0f);
+    EXPECT_EQ(Text("field:Engine.Rigidbody.sleeping"), "false") << "read-only, from the simulation";
 }
 
 TEST_F(InspectorTest, SaveAsWritesTheObjectAndItsSceneThatLoadBackTheSame) {

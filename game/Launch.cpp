@@ -18,6 +18,9 @@
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
 #include "game/CommandLine.h"
+#ifdef BR_INSPECTOR
+#include "engine/inspector/Inspector.h"
+#endif
 
 namespace {
 
@@ -114,6 +117,9 @@ int Launch(int argc, char** argv, const LaunchInfo& info, const std::function<vo
     engine::App app;
     app.SetTargetFrameRate(60);
     app.SetVSyncCount(0);
+#ifdef BR_INSPECTOR
+    app.Subsystem<engine::Inspector>();
+#endif
     try {
         start();
         if (options.offscreen) {

@@ -108,4 +108,38 @@ void OffscreenBackend::PushFingerMotion(long long fingerId, float x, float y) {
     SDL_PushEvent(&event);
 }
 
+void OffscreenBackend::PushKey(bool down, int scancode, bool repeat) {
+    if (!device_) return;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = WindowId(device_->surface.Sdl().Window());
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    SDL_PushEvent(&event);
+}
+
+void OffscreenBackend::PushText(const std::string& text) {
+    if (!device_) return;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = WindowId(device_->surface.Sdl().Window());
+    SDL_strlcpy(event.text.text, text.c_str(), sizeof(event.text.text));
+    SDL_PushEvent(&event);
+}
+
+void OffscreenBackend::PushWheel(float x, float y) {
+    if (!device_) return;
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = WindowId(device_->surface.Sdl().Window());
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.preciseX = x;
+    event.wheel.preciseY = y;
+    event.wheel.x = static_cast<Sint32>(x);
+    event.wheel.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&event);
+}
+
 } // namespace engine

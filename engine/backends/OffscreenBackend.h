@@ -50,6 +50,11 @@ public:
     void PushMouseButton(bool down, int x, int y, int button = 1);
     void PushFinger(bool down, long long fingerId, float x, float y);
     void PushFingerMotion(long long fingerId, float x, float y);
+    // A key by SDL's scancode (SDL_SCANCODE_A, ...), held down (`repeat`: again, as a held key repeats),
+    // up; text typed as a keyboard sends it, at most 31 bytes of UTF-8; a turn of the wheel in lines.
+    void PushKey(bool down, int scancode, bool repeat = false);
+    void PushText(const std::string& text);
+    void PushWheel(float x, float y);
 
 private:
     struct Device;

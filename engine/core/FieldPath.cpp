@@ -110,6 +110,7 @@ std::vector<FieldPathToken> ParseFieldPath(std::string_view text) {
 void WriteFieldPath(Object& owner, const std::vector<FieldPathToken>& path,
                     const std::function<void(const ValueType& type, void* value)>& change) {
     const FieldInfo& field = FindField(owner.GetType(), path);
+    if (field.IsReadOnly()) Refuse(fmt::format("'{}' is read-only", field.name));
     const FieldValue value(field, static_cast<void*>(&owner));
     Descend(field.type, value.Get(), path, true, change);
     value.Store(static_cast<void*>(&owner));

@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeInfo.h"
 
+#include <stdexcept>
+
 namespace engine {
 
 bool EnumInfo::Find(std::string_view name, std::int64_t& value) const {
@@ -35,8 +37,10 @@ void FieldInfo::Get(const void* owner, void* value) const {
 void FieldInfo::Set(void* owner, const void* value) const {
     if (address)
         type->assign(Address(owner), value);
-    else
+    else if (set)
         set(owner, value);
+    else
+        throw std::invalid_argument("'" + name + "' is read-only");
 }
 
 FieldValue::FieldValue(const FieldInfo& field, const void* owner) : field_(field) {
@@ -50,7 +54,7 @@ FieldValue::FieldValue(const FieldInfo& field, const void* owner) : field_(field
 }
 
 void FieldValue::Store(void* owner) const {
-    if (copy_) field_.set(owner, value_);
+    if (copy_) field_.Set(owner, value_);
 }
 
 namespace {

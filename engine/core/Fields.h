@@ -94,11 +94,14 @@ struct FieldInfo {
     }
 
     bool IsProperty() const { return !address; }
+    // A property with no setter: shown, never saved, loaded, cloned or written.
+    bool IsReadOnly() const { return !address && !set; }
     void* Address(void* owner) const { return address(owner); }
     const void* Address(const void* owner) const { return address(const_cast<void*>(owner)); }
     // Copies the value into `value` (an instance of `type`), for members and properties alike.
     void Get(const void* owner, void* value) const;
-    // Writes `value` into the owner: assigns a member, runs a property's setter.
+    // Writes `value` into the owner: assigns a member, runs a property's setter. A read-only
+    // property throws std::invalid_argument.
     void Set(void* owner, const void* value) const;
 };
 

@@ -12,7 +12,8 @@ namespace engine {
 void Transform::Bind(TypeBuilder<Transform>& type) {
     type.Property("position", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
         .Property("rotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation)
-        .Property("scale", &Transform::GetLocalScale, &Transform::SetLocalScale);
+        .Property("scale", &Transform::GetLocalScale, &Transform::SetLocalScale)
+        .ReadOnly("worldPosition", &Transform::GetPosition);
 }
 
 void Transform::Invalidate() {

@@ -45,6 +45,7 @@ std::vector<const TypeInfo*> TypeInfo::RequiredComponents() const {
 void TypeInfo::CopyFields(Object& clone, const Object& original, const CloneMap& map) const {
     if (base_) base_->CopyFields(clone, original, map);
     for (const FieldInfo& field : fields_) {
+        if (field.IsReadOnly()) continue;
         if (field.IsProperty()) {
             const FieldValue value(field, static_cast<const void*>(&original));
             if (field.type->holdsReferences) RemapReferences(*field.type, value.Get(), map);

@@ -8,6 +8,7 @@
 //     static void Bind(engine::TypeBuilder<Type>& type) {
 //         type.Field("speed", &Type::speed).Method("Deactivator", &Type::Deactivator);
 //         type.Property("size", &Type::GetSize, &Type::SetSize);
+//         type.ReadOnly("speedNow", &Type::SpeedNow);
 //     }
 // A type whose header many files include declares Bind there and defines it in its .cpp: every file
 // that names the type compiles an inline Bind (and each field's accessors) again.
@@ -16,7 +17,6 @@
 // registers the engine's modules when it starts (engine/Modules.h).
 
 #include <functional>
-#include <memory>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -158,6 +158,20 @@ public:
         using Value = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
         return AddProperty<Getter, Setter>(std::move(name), getter, setter,
                                            std::make_shared<const Value>(std::move(savedDefault)));
+    }
+    // A read-only property: shown by tools (the inspector) through `getter`, never saved, loaded,
+    // cloned or written; a write by path or from a file is refused.
+    template <class Getter>
+    TypeBuilder& ReadOnly(std::string name, Getter getter) {
+        using Value = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        FieldInfo field;
+        field.name = std::move(name);
+        field.type = &ValueTypeOf<Value>();
+        field.get = [getter](const void* owner, void* value) {
+            *static_cast<Value*>(value) = std::invoke(getter, *static_cast<const T*>(static_cast<const Object*>(owner)));
+        };
+        info_.fields_.push_back(std::move(field));
+        return *this;
     }
     // An operation with no argument, callable by name.
     TypeBuilder& Method(std::string name, void (T::*method)()) {

@@ -24,37 +24,94 @@ InputSystem::~InputSystem() { hook_.Disconnect(); }
 
 InputSystem& InputSystem::Current() { return App::Current().Subsystem<InputSystem>(); }
 
+ScopedConnection InputSystem::AddOverlay(InputOverlay& overlay) {
+    overlays_.insert(overlays_.begin(), &overlay);
+    return ScopedConnection(lifetime_, [this, &overlay] { std::erase(overlays_, &overlay); });
+}
+
+bool InputSystem::OverlayTakesPointerAt(Vector2 position) const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [position](const InputOverlay* overlay) { return overlay->TakesPointerAt(position); });
+}
+
+bool InputSystem::OverlayTakesKeyboard() const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [](const InputOverlay* overlay) { return overlay->TakesKeyboard(); });
+}
+
+bool InputSystem::Offer(const InputEvent& event, bool shared) {
+    // The mouse's finger stands for its left button, which overlays are told of as a button.
+    if (event.finger == kMouseFinger && event.kind <= InputEvent::Kind::FingerCancel) return false;
+    // A copy: an overlay may go (and take its connection with it) while it is told.
+    const std::vector<InputOverlay*> overlays = overlays_;
+    for (InputOverlay* overlay : overlays)
+        if (std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) overlay->OnInput(event, shared);
+    return !shared;
+}
+
+void InputSystem::QueueMove(EventKind kind, RawFinger finger, Vector2 position) {
+    if (!queue_.empty() && queue_.back().kind == kind && queue_.back().finger == finger) {
+        queue_.back().position = position;
+        return;
+    }
+    queue_.push_back({kind, finger, 0, position});
+}
+
 void InputSystem::FingerDown(RawFinger finger, Vector2 position) {
+    const bool overlay = finger != kMouseFinger && OverlayTakesPointerAt(position);
+    if (overlay && std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) == overlayFingers_.end())
+        overlayFingers_.push_back(finger);
+    if (Offer({InputEvent::Kind::FingerDown, finger, 0, Key::Unknown, position, {}}, !overlay)) return;
     if (std::find(down_.begin(), down_.end(), finger) == down_.end()) down_.push_back(finger);
     queue_.push_back({EventKind::Down, finger, 0, position});
 }
 
 void InputSystem::FingerMove(RawFinger finger, Vector2 position) {
-    queue_.push_back({EventKind::Move, finger, 0, position});
+    const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
+    if (Offer({InputEvent::Kind::FingerMove, finger, 0, Key::Unknown, position, {}}, !overlay)) return;
+    QueueMove(EventKind::Move, finger, position);
 }
 
 void InputSystem::FingerUp(RawFinger finger, Vector2 position) {
+    const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
+    std::erase(overlayFingers_, finger);
+    if (Offer({InputEvent::Kind::FingerUp, finger, 0, Key::Unknown, position, {}}, !overlay)) return;
     std::erase(down_, finger);
     queue_.push_back({EventKind::Up, finger, 0, position});
 }
 
 void InputSystem::FingerCancel(RawFinger finger) {
+    const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
+    std::erase(overlayFingers_, finger);
+    if (Offer({InputEvent::Kind::FingerCancel, finger, 0, Key::Unknown, {}, {}}, !overlay)) return;
     std::erase(down_, finger);
     queue_.push_back({EventKind::Cancel, finger, 0, {}});
 }
 
 void InputSystem::CancelAll() {
+    const std::vector<RawFinger> overlay = overlayFingers_;
+    for (RawFinger finger : overlay) FingerCancel(finger);
     const std::vector<RawFinger> down = down_;
     for (RawFinger finger : down) FingerCancel(finger);
 }
 
 void InputSystem::MouseMove(Vector2 position) {
-    queue_.push_back({EventKind::MouseMove, kMouseFinger, 0, position});
+    pointerQueued_ = position;
+    Offer({InputEvent::Kind::MouseMove, kMouseFinger, 0, Key::Unknown, position, {}}, true);
+    QueueMove(EventKind::MouseMove, kMouseFinger, position);
     if (mouseFingerDown_) FingerMove(kMouseFinger, position);
 }
 
 void InputSystem::MouseButton(int button, bool down, Vector2 position) {
     if (button < 0 || button >= kButtons) return;
+    const unsigned bit = 1u << button;
+    pointerQueued_ = position;
+    // A press on an overlay is its own, and so is that button's release.
+    const bool overlay = down ? OverlayTakesPointerAt(position) : (overlayButtons_ & bit) != 0;
+    if (down && overlay) overlayButtons_ |= bit;
+    if (!down) overlayButtons_ &= ~bit;
+    const auto kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    if (Offer({kind, kMouseFinger, button, Key::Unknown, position, {}}, !overlay)) return;
     queue_.push_back({down ? EventKind::ButtonDown : EventKind::ButtonUp, kMouseFinger, button, position});
     if (button != 0) return;
     if (down && mouseActsAsTouch_ && !mouseFingerDown_) {
@@ -64,6 +121,38 @@ void InputSystem::MouseButton(int button, bool down, Vector2 position) {
         mouseFingerDown_ = false;
         FingerUp(kMouseFinger, position);
     }
+}
+
+void InputSystem::MouseWheel(Vector2 lines) {
+    // The wheel turns what the pointer is over: the overlay's when a press there would be its.
+    const bool overlay = OverlayTakesPointerAt(pointerQueued_);
+    if (Offer({InputEvent::Kind::Wheel, kMouseFinger, 0, Key::Unknown, lines, {}}, !overlay)) return;
+    queue_.push_back({EventKind::Wheel, kMouseFinger, 0, lines});
+}
+
+void InputSystem::KeyDown(Key key) {
+    const std::size_t index = KeyIndex(key);
+    if (index == 0) return;
+    const bool shared = !OverlayTakesKeyboard();
+    if (shared) gameKeysDown_.set(index);
+    if (Offer({InputEvent::Kind::KeyDown, 0, 0, key, {}, {}}, shared)) return;
+    queue_.push_back({EventKind::KeyDown, 0, 0, {}, key});
+}
+
+void InputSystem::KeyUp(Key key) {
+    const std::size_t index = KeyIndex(key);
+    if (index == 0) return;
+    // The game hears the release of every key it heard go down.
+    const bool shared = gameKeysDown_.test(index);
+    gameKeysDown_.reset(index);
+    if (Offer({InputEvent::Kind::KeyUp, 0, 0, key, {}, {}}, shared)) return;
+    queue_.push_back({EventKind::KeyUp, 0, 0, {}, key});
+}
+
+void InputSystem::TypeText(std::string_view text) {
+    if (text.empty()) return;
+    if (Offer({InputEvent::Kind::Text, 0, 0, Key::Unknown, {}, text}, !OverlayTakesKeyboard())) return;
+    queuedText_.append(text);
 }
 
 int InputSystem::FindTouch(RawFinger raw) const {
@@ -94,6 +183,17 @@ bool InputSystem::Apply(const Event& event) {
         held_ &= ~(1u << event.button);
         released_ |= 1u << event.button;
         pointer_ = event.position;
+        return true;
+    case EventKind::Wheel:
+        wheel_ += event.position;
+        return true;
+    case EventKind::KeyDown:
+        keysHeld_.set(KeyIndex(event.key));
+        keysPressed_.set(KeyIndex(event.key));
+        return true;
+    case EventKind::KeyUp:
+        keysHeld_.reset(KeyIndex(event.key));
+        keysReleased_.set(KeyIndex(event.key));
         return true;
     default:
         break;
@@ -141,6 +241,11 @@ void InputSystem::Update() {
     }
     pressed_ = 0;
     released_ = 0;
+    wheel_ = Vector2::zero;
+    keysPressed_.reset();
+    keysReleased_.reset();
+    text_.swap(queuedText_);
+    queuedText_.clear();
 
     std::vector<Event> waiting;
     std::vector<RawFinger> held;  // fingers whose later events wait with the first that had to
@@ -197,5 +302,10 @@ Vector3 Input::MousePosition() {
 bool Input::GetMouseButton(int button) { return InputSystem::Current().ButtonHeld(button); }
 bool Input::GetMouseButtonDown(int button) { return InputSystem::Current().ButtonPressed(button); }
 bool Input::GetMouseButtonUp(int button) { return InputSystem::Current().ButtonReleased(button); }
+Vector2 Input::MouseScrollDelta() { return InputSystem::Current().WheelDelta(); }
+bool Input::GetKey(Key key) { return InputSystem::Current().KeyHeld(key); }
+bool Input::GetKeyDown(Key key) { return InputSystem::Current().KeyPressed(key); }
+bool Input::GetKeyUp(Key key) { return InputSystem::Current().KeyReleased(key); }
+const std::string& Input::InputString() { return InputSystem::Current().TextTyped(); }
 
 } // namespace engine

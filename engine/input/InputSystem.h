@@ -6,8 +6,17 @@
 // Every touch is seen as Began for one frame and as Ended (or Canceled) for one frame, even when
 // the finger went down and up again between two frames: what comes after such a quick tap waits
 // for the next frame.
+//
+// An overlay (a tool drawn over the game, such as the inspector) sees every raw event as it is
+// reported, before the game does. A press that lands on it is its own: that finger or button, with
+// its moves and its release, never reaches the game's touches and buttons. Keys and text are its
+// own while it says it takes the keyboard; pointer moves go to both.
 
+#include <bitset>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -15,6 +24,30 @@
 #include "engine/runtime/App.h"
 
 namespace engine {
+
+// One raw event, as a backend reported it.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Wheel
+    };
+    Kind kind;
+    std::int64_t finger = 0;  // fingers: the device's id for it
+    int button = 0;           // buttons: 0 left, 1 right, 2 middle
+    Key key = Key::Unknown;   // keys
+    Vector2 position;         // pointer events: pixels from the lower-left; Wheel: the turn in lines
+    std::string_view text;    // Text: UTF-8, valid during the call only
+};
+
+class InputOverlay {
+public:
+    virtual ~InputOverlay() = default;
+    // Whether a press at `position` (pixels from the lower-left) lands on the overlay.
+    virtual bool TakesPointerAt(Vector2 position) const = 0;
+    // Whether keys and typed text are the overlay's alone just now (a text field of it has the focus).
+    virtual bool TakesKeyboard() const = 0;
+    // Every event as it is reported; `shared` says whether the game gets it too.
+    virtual void OnInput(const InputEvent& event, bool shared) = 0;
+};
 
 class InputSystem final : public AppSubsystem {
 public:
@@ -40,6 +73,16 @@ public:
     void MouseMove(Vector2 position);
     // A button went down or up at `position`; the left button also moves the mouse's finger.
     void MouseButton(int button, bool down, Vector2 position);
+    // The wheel turned by `lines`; y > 0 is away from the user.
+    void MouseWheel(Vector2 lines);
+    // A key went down or up; a key held down that the device repeats is not reported again.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    // Text typed, UTF-8, as the keyboard (and its layout) produced it.
+    void TypeText(std::string_view text);
+
+    // The overlay takes its events first until the connection goes; a later overlay comes before an earlier one.
+    [[nodiscard]] ScopedConnection AddOverlay(InputOverlay& overlay);
 
     // Whether the left mouse button acts as a finger (on by default).
     bool MouseActsAsTouch() const { return mouseActsAsTouch_; }
@@ -54,15 +97,33 @@ public:
     bool ButtonHeld(int button) const;
     bool ButtonPressed(int button) const;
     bool ButtonReleased(int button) const;
+    Vector2 WheelDelta() const { return wheel_; }
+    bool KeyHeld(Key key) const { return keysHeld_.test(KeyIndex(key)); }
+    bool KeyPressed(Key key) const { return keysPressed_.test(KeyIndex(key)); }
+    bool KeyReleased(Key key) const { return keysReleased_.test(KeyIndex(key)); }
+    const std::string& TextTyped() const { return text_; }
 
 private:
-    enum class EventKind : std::uint8_t { Down, Move, Up, Cancel, MouseMove, ButtonDown, ButtonUp };
+    enum class EventKind : std::uint8_t { Down, Move, Up, Cancel, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Wheel };
     struct Event {
         EventKind kind;
         RawFinger finger;
         int button;
         Vector2 position;
+        Key key = Key::Unknown;
     };
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+    static std::size_t KeyIndex(Key key) {
+        const auto index = static_cast<std::size_t>(key);
+        return index < kKeyCount ? index : 0;
+    }
+
+    // Tells the overlays; true when one of them took the event for itself.
+    bool Offer(const InputEvent& event, bool shared);
+    bool OverlayTakesPointerAt(Vector2 position) const;
+    bool OverlayTakesKeyboard() const;
+    // A move of a finger whose last queued event is a move too replaces it: only the last place counts.
+    void QueueMove(EventKind kind, RawFinger finger, Vector2 position);
     struct Finger {
         RawFinger raw;
         Vector2 previous;  // position at the end of the last frame
@@ -82,10 +143,20 @@ private:
     std::vector<RawFinger> down_;  // fingers down as of the last queued event
     bool mouseFingerDown_ = false; // likewise for the mouse's finger
     Vector2 pointer_;
+    Vector2 pointerQueued_;  // where the mouse is as of the last queued event
     unsigned held_ = 0;
     unsigned pressed_ = 0;
     unsigned released_ = 0;
     bool mouseActsAsTouch_ = true;
+    Vector2 wheel_;
+    std::bitset<kKeyCount> keysHeld_, keysPressed_, keysReleased_;
+    std::string text_;        // typed this frame
+    std::string queuedText_;  // typed since the last input step
+    std::vector<InputOverlay*> overlays_;  // the latest first
+    std::vector<RawFinger> overlayFingers_;  // fingers that went down on an overlay
+    unsigned overlayButtons_ = 0;            // likewise for the mouse's buttons
+    std::bitset<kKeyCount> gameKeysDown_;    // keys down whose release the game is owed, as queued
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 } // namespace engine

@@ -100,6 +100,14 @@ void Rigidbody::OnTransformParentChanged() {
     if (world_) world_->AttachmentsChanged();
 }
 
+void Rigidbody::FieldsWritten() {
+    if (!world_) return;
+    Check(mass_, false, "mass", *this);
+    Check(drag_, true, "drag", *this);
+    Check(angularDrag_, true, "angular drag", *this);
+    Changed();
+}
+
 void Rigidbody::Changed() {
     if (world_) world_->PropertiesChanged(*this);
 }

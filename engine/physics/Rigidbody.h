@@ -66,7 +66,10 @@ public:
             .Field("drag", &Rigidbody::drag_)
             .Field("angularDrag", &Rigidbody::angularDrag_)
             .Field("useGravity", &Rigidbody::useGravity_)
-            .Field("isKinematic", &Rigidbody::isKinematic_);
+            .Field("isKinematic", &Rigidbody::isKinematic_)
+            .ReadOnly("velocity", &Rigidbody::GetVelocity)
+            .ReadOnly("sleeping", &Rigidbody::IsSleeping)
+            .AfterLoad(&Rigidbody::FieldsWritten);
     }
 
 private:
@@ -76,6 +79,9 @@ private:
     void OnDisable() override;
     void OnTransformParentChanged() override;
     void Changed();
+    // After its fields are written by name while it takes part (the inspector), a body checks them
+    // as its setters do and hands them to the simulation; authored ones are checked when it starts.
+    void FieldsWritten();
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;

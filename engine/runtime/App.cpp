@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace engine {
@@ -62,23 +63,64 @@ void App::RunHooks(FramePhase phase) {
     running_.clear();
 }
 
+const char* FrameStepName(FrameStep step) {
+    static constexpr std::array<const char*, kFrameStepCount> names = {
+        "time", "scene loads", "input", "fixed steps", "updates", "routines",
+        "tweens", "late updates", "render", "destruction", "end of frame"};
+    const auto index = static_cast<std::size_t>(step);
+    return index < names.size() ? names[index] : "";
+}
+
 void App::Frame(double unscaledDelta) {
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point mark = Steady::now();
+    // This frame's times, handed over when it ends, so a step that reads them sees a whole frame's.
+    std::array<double, kFrameStepCount> seconds{};
+    auto done = [&](FrameStep step) {
+        const Steady::time_point now = Steady::now();
+        seconds[static_cast<std::size_t>(step)] = std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
+    if (paused_ && !stepRequested_) {
+        clock_.BeginPausedFrame(unscaledDelta);
+        done(FrameStep::Time);
+        RunHooks(FramePhase::Render);
+        done(FrameStep::Render);
+        RunHooks(FramePhase::EndOfFrame);
+        done(FrameStep::EndOfFrame);
+        stepSeconds_ = seconds;
+        return;
+    }
+    if (paused_) unscaledDelta = 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 60);
+    stepRequested_ = false;
     clock_.BeginFrame(unscaledDelta);
+    done(FrameStep::Time);
     RunHooks(FramePhase::SceneLoads);
+    done(FrameStep::SceneLoads);
     RunHooks(FramePhase::Input);
+    done(FrameStep::Input);
     while (clock_.TakeFixedStep()) {
         world_.RunFixedUpdates();
         RunHooks(FramePhase::FixedStep);
     }
     clock_.EndFixedSteps();
+    done(FrameStep::FixedSteps);
     world_.RunStarts();
     world_.RunUpdates();
+    done(FrameStep::Updates);
     scheduler_.RunFrame();
+    done(FrameStep::Routines);
     RunHooks(FramePhase::Tweens);
+    done(FrameStep::Tweens);
     world_.RunLateUpdates();
+    done(FrameStep::LateUpdates);
     RunHooks(FramePhase::Render);
+    done(FrameStep::Render);
     world_.RunDeferredDestruction();
+    done(FrameStep::Destruction);
     RunHooks(FramePhase::EndOfFrame);
+    done(FrameStep::EndOfFrame);
+    stepSeconds_ = seconds;
 }
 
 void App::Shutdown() {

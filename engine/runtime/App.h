@@ -6,7 +6,11 @@
 // One frame: time; scene loads; input; fixed steps (fixed updates, then physics); Start calls, then
 // updates; routines, delayed calls, the continuation queue; tweens and timers; late updates; render;
 // deferred destruction. Subsystems plug into the steps with AddHook.
+//
+// A paused app draws and does nothing else: its frames run only the Render and EndOfFrame steps,
+// time stands still and input waits for the game to go on. StepFrame lets one whole frame through.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +26,14 @@
 namespace engine {
 
 enum class FramePhase { SceneLoads, Input, FixedStep, Tweens, Render, EndOfFrame };
+
+// The steps of a frame as the app times them.
+enum class FrameStep {
+    Time, SceneLoads, Input, FixedSteps, Updates, Routines, Tweens, LateUpdates, Render, Destruction, EndOfFrame, Count
+};
+inline constexpr std::size_t kFrameStepCount = static_cast<std::size_t>(FrameStep::Count);
+// "fixed steps", "late updates", ...
+const char* FrameStepName(FrameStep step);
 
 // A system that lives as long as its app (tweens, timers, physics, ...), made on first use by
 // App::Subsystem<T>(), which passes the app to T's constructor. Subsystems are destroyed after
@@ -67,6 +79,15 @@ public:
     // `order`, then in the order added. The step is removed when the connection goes. A step added
     // while its phase runs waits for the next frame's; one removed while its phase runs does not run.
     [[nodiscard]] ScopedConnection AddHook(FramePhase phase, std::function<void()> step, int order = 0);
+
+    // Pauses or resumes the game (see above).
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
+    // While paused, runs the next frame whole, as one frame of 1 / target frame rate seconds (1/60
+    // without a target), and pauses again after it.
+    void StepFrame() { stepRequested_ = true; }
+    // Seconds of real time the last whole frame spent in each step.
+    double StepSeconds(FrameStep step) const { return stepSeconds_[static_cast<std::size_t>(step)]; }
 
     // Asks the backend's loop to stop after this frame.
     void Quit() { quitRequested_ = true; }
@@ -114,6 +135,9 @@ private:
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // connections disconnect only while it lives
     bool quitRequested_ = false;
     bool shutDown_ = false;
+    bool paused_ = false;
+    bool stepRequested_ = false;
+    std::array<double, kFrameStepCount> stepSeconds_{};
     int targetFrameRate_ = -1;
     int vSyncCount_ = 1;
     int screenWidth_ = 1080;

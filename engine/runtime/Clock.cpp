@@ -9,6 +9,7 @@ namespace engine {
 
 void Clock::BeginFrame(double unscaledDelta) {
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+    realDeltaTime_ = unscaledDelta;
     ++frameCount_;
     unscaledDeltaTime_ = unscaledDelta;
     unscaledTime_ += unscaledDelta;
@@ -16,6 +17,12 @@ void Clock::BeginFrame(double unscaledDelta) {
     deltaTime_ = std::min(unscaledDelta, kMaximumDeltaTime) * timeScale_;
     gameTime_ += deltaTime_;
     fixedAccumulator_ += deltaTime_;
+}
+
+void Clock::BeginPausedFrame(double unscaledDelta) {
+    realDeltaTime_ = unscaledDelta >= 0 ? unscaledDelta : 0;
+    deltaTime_ = 0;
+    unscaledDeltaTime_ = 0;
 }
 
 bool Clock::TakeFixedStep() {

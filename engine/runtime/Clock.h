@@ -13,12 +13,16 @@ public:
 
     // Starts a frame that lasted `unscaledDelta` seconds of real time.
     void BeginFrame(double unscaledDelta);
+    // Starts a frame of a paused app: no time passes, scaled or unscaled, and the frame is not counted.
+    void BeginPausedFrame(double unscaledDelta);
     // How many fixed steps the scaled time of this frame makes due; each is taken with TakeFixedStep.
     bool TakeFixedStep();
     void EndFixedSteps() { inFixedStep_ = false; }
 
     float DeltaTime() const { return inFixedStep_ ? static_cast<float>(kFixedStep) : static_cast<float>(deltaTime_); }
     float UnscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
+    // The real time the frame lasted, paused or not, uncapped: for tools drawn over a paused game.
+    double RealDeltaTime() const { return realDeltaTime_; }
     double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
     double UnscaledTime() const { return unscaledTime_; }
     double FixedTime() const { return fixedTime_; }
@@ -31,6 +35,7 @@ public:
 private:
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;
+    double realDeltaTime_ = 0;
     double gameTime_ = 0;
     double unscaledTime_ = 0;
     double fixedTime_ = 0;

@@ -79,7 +79,8 @@ std::vector<FieldPathToken> ParsePath(const std::string& text, const ReadContext
 // The keys a transform of `type` reads: "type" for a derived kind, then its fields.
 std::string TransformKeys(const TypeInfo& type) {
     std::string names = "\"type\"";
-    for (const FieldInfo* field : type.Fields()) names += fmt::format(", \"{}\"", field->name);
+    for (const FieldInfo* field : type.Fields())
+        if (!field->IsReadOnly()) names += fmt::format(", \"{}\"", field->name);
     return names;
 }
 

@@ -513,7 +513,9 @@ const std::vector<std::optional<Json>>& DefaultFields(const TypeInfo& type) {
     plain.reference = [](const Object&) { return Json(); };
     const std::unique_ptr<Object> made = type.Create();
     for (const FieldInfo* field : type.Fields()) {
-        if (field->savedDefault)
+        if (field->IsReadOnly())
+            values.emplace_back();
+        else if (field->savedDefault)
             values.push_back(WriteValue(*field->type, field->savedDefault.get(), plain));
         else if (made)
             values.push_back(WriteValue(*field->type, FieldValue(*field, made.get()).Get(), plain));
@@ -531,6 +533,7 @@ Json WriteFields(const TypeInfo& type, const Object& object, const WriteContext&
     const void* owner = static_cast<const void*>(&object);
     const auto& fields = type.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i]->IsReadOnly()) continue;
         Json written = WriteValue(*fields[i]->type, FieldValue(*fields[i], owner).Get(), context);
         if (defaults && i < defaults->size() && (*defaults)[i] && written == *(*defaults)[i]) continue;
         out[fields[i]->name] = std::move(written);

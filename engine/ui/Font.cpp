@@ -8,7 +8,8 @@
 
 #include <fmt/format.h>
 
-#define STB_TRUETYPE_IMPLEMENTATION
+// The implementation is Debian's libstb's (the web build compiles it in web/stb), which also serves
+// the inspector's Dear ImGui with the rectangle packer it was built with.
 #include <stb_truetype.h>
 
 namespace engine::ui {

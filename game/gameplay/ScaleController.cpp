@@ -30,18 +30,18 @@ void ScaleController::Bind(engine::TypeBuilder<ScaleController>& type) {
         .Field("Anim", &ScaleController::Anim)
         .Field("done", &ScaleController::done)
         .Field("finish", &ScaleController::finish)
-        .Field("percentage", &ScaleController::percentage)
+        .Property("percentage", &ScaleController::percentage, &ScaleController::SetPercentage)
         .Field("Fallings", &ScaleController::Fallings)
         .Method("CalculateBalance", &ScaleController::CalculateBalance)
         .Method("FixAnim", &ScaleController::FixAnim)
-        .Method("Done", &ScaleController::Done)
-        .AfterLoad(&ScaleController::CheckPercentage);
+        .Method("Done", &ScaleController::Done);
 }
 
-void ScaleController::CheckPercentage() {
+void ScaleController::SetPercentage(float value) {
     // Negated so that NaN fails it too.
-    if (!(percentage >= 0.0f && percentage <= 100.0f))
-        throw std::invalid_argument(fmt::format("percentage {} is outside 0 to 100", percentage));
+    if (!(value >= 0.0f && value <= 100.0f))
+        throw std::invalid_argument(fmt::format("percentage {} is outside 0 to 100", value));
+    percentage = value;
 }
 
 void ScaleController::OnSceneLoadComplete() {

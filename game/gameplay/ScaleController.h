@@ -41,8 +41,10 @@ public:
     bool done = false;
     // Set when the level succeeds or fails: ends the fail test, and the fail reaction runs once.
     bool finish = false;
-    // Gain from mass difference to tilt, authored in 0..100.
+    // Gain from mass difference to tilt, authored in 0..100: a file, a template override or the
+    // inspector sets it through SetPercentage, which refuses anything else.
     float percentage = 0.0f;
+    void SetPercentage(float value);
     // Parts that drop off the scale when the level fails (authored).
     std::vector<engine::Ref<engine::Rigidbody>> Fallings;
 
@@ -68,7 +70,4 @@ public:
     void FixedUpdate() override;
     // The fail test, after every frame's updates.
     void LateUpdate() override;
-
-private:
-    void CheckPercentage();
 };

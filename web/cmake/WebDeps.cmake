@@ -1,4 +1,4 @@
-# What the web build links in place of the system's packages: SDL2 and Bullet from BR_WEB_PREFIX, SQLite
+# What the web build links in place of the system's packages: SDL2, Bullet and Dear ImGui from BR_WEB_PREFIX, SQLite
 # from its single file in web/sqlite, stb's image code from web/stb, emscripten's own GLES 3 (WebGL2), and the header-only libraries
 # (fmt, nlohmann-json, stb, CLI11) from the system's include folder through links to each alone, so that
 # no host C library header comes along. The targets keep the names the native build's packages give.
@@ -24,6 +24,15 @@ target_link_options(PkgConfig::GLES INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_
 add_library(PkgConfig::BULLET STATIC IMPORTED)
 set_target_properties(PkgConfig::BULLET PROPERTIES IMPORTED_LOCATION "${BR_WEB_PREFIX}/lib/libBullet.a"
                       INTERFACE_INCLUDE_DIRECTORIES "${BR_WEB_PREFIX}/include/bullet")
+
+if(BR_INSPECTOR)
+  if(NOT EXISTS "${BR_WEB_PREFIX}/lib/libimgui.a")
+    message(FATAL_ERROR "No lib/libimgui.a under BR_WEB_PREFIX (${BR_WEB_PREFIX}): scripts/build-web builds it")
+  endif()
+  add_library(PkgConfig::IMGUI STATIC IMPORTED)
+  set_target_properties(PkgConfig::IMGUI PROPERTIES IMPORTED_LOCATION "${BR_WEB_PREFIX}/lib/libimgui.a"
+                        INTERFACE_INCLUDE_DIRECTORIES "${BR_WEB_PREFIX}/include/imgui")
+endif()
 
 # One file, built small: the store needs neither threads nor extensions.
 add_library(br_sqlite3 STATIC "${PROJECT_SOURCE_DIR}/web/sqlite/sqlite3.c")

@@ -1,5 +1,7 @@
-// stb_image and stb_image_write for the web build; natively they come from Debian's libstb.
+// stb_image, stb_image_write and stb_truetype for the web build; natively they come from Debian's libstb.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <stb_truetype.h>

@@ -1,4 +1,6 @@
-// SDL's mouse and touch events, as a window delivers them, turned into the app's touches.
+// SDL's mouse, touch and keyboard events, as a window delivers them, turned into the app's input.
+
+#include <SDL.h>
 
 #include "engine/input/Input.h"
 #include "render/OffscreenTestSupport.h"
@@ -55,6 +57,23 @@ TEST_F(MouseAsFingerTest, RealTouchEventsBecomeTouchesAtTheirPixel) {
     backend.RunFrames(1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(0.5f * kWidth, 0.5f * kHeight));
+}
+
+TEST_F(MouseAsFingerTest, KeysByTheirPlaceTextAndTheWheelReachTheInput) {
+    backend.PushKey(true, SDL_SCANCODE_GRAVE);
+    backend.PushKey(true, SDL_SCANCODE_F1);
+    backend.PushKey(true, SDL_SCANCODE_F1, true);  // held: SDL repeats it, we do not
+    backend.PushText("é");
+    backend.PushWheel(0.0f, -1.5f);
+    backend.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Backquote));
+    EXPECT_TRUE(Input::GetKeyDown(Key::F1));
+    EXPECT_EQ(Input::InputString(), "é");
+    EXPECT_EQ(Input::MouseScrollDelta(), Vector2(0.0f, -1.5f));
+    backend.PushKey(false, SDL_SCANCODE_F1);
+    backend.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyUp(Key::F1));
+    EXPECT_TRUE(Input::GetKey(Key::Backquote));
 }
 
 } // namespace

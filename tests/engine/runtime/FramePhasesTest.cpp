@@ -105,6 +105,46 @@ TEST_F(FramePhases, AConnectionThatOutlivesItsAppDoesNothing) {
     kept.Disconnect();
 }
 
+TEST_F(FramePhases, APausedAppOnlyDrawsUntilAStepLetsOneWholeFrameOfASixtiethThrough) {
+    engine::SceneObject::Create("Stepper")->AddComponent<Stepper>();
+    std::vector<ScopedConnection> hooks;
+    hooks.push_back(Note(FramePhase::Input, "input"));
+    hooks.push_back(Note(FramePhase::Render, "render"));
+    hooks.push_back(Note(FramePhase::EndOfFrame, "end of frame"));
+    backend.RunFrames(1);
+    const double time = engine::Time::GameTime();
+    const auto frames = engine::Time::FrameCount();
+    app.SetPaused(true);
+    Journal().clear();
+    backend.RunFrames(3);
+    EXPECT_THAT(Journal(), ElementsAre("render", "end of frame", "render", "end of frame", "render", "end of frame"));
+    EXPECT_EQ(engine::Time::GameTime(), time);
+    EXPECT_EQ(engine::Time::FrameCount(), frames);
+    EXPECT_EQ(engine::Time::DeltaTime(), 0.0f);
+    EXPECT_EQ(engine::Time::UnscaledDeltaTime(), 0.0f);
+    EXPECT_DOUBLE_EQ(app.GetClock().RealDeltaTime(), 0.021) << "tools drawn over the pause still see real time";
+
+    app.StepFrame();
+    Journal().clear();
+    backend.RunFrames(2);
+    EXPECT_THAT(Journal(), ElementsAre("input", "update", "late update", "render", "end of frame", "render",
+                                       "end of frame"));
+    EXPECT_NEAR(engine::Time::GameTime() - time, 1.0 / 60.0, 1e-6);
+    EXPECT_EQ(engine::Time::FrameCount(), frames + 1);
+
+    app.SetPaused(false);
+    Journal().clear();
+    backend.RunFrames(1);
+    EXPECT_EQ(Journal().front(), "input");
+    double total = 0;
+    for (std::size_t step = 0; step < engine::kFrameStepCount; ++step) {
+        EXPECT_GE(app.StepSeconds(static_cast<engine::FrameStep>(step)), 0.0);
+        total += app.StepSeconds(static_cast<engine::FrameStep>(step));
+    }
+    EXPECT_GT(total, 0.0);
+    EXPECT_STREQ(engine::FrameStepName(engine::FrameStep::LateUpdates), "late updates");
+}
+
 struct Tag {};
 
 TEST(HandleTables, AStaleHandleReadsAsNoneEvenOnceItsSlotIsReused) {

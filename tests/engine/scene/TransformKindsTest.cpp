@@ -110,6 +110,8 @@ TEST_F(TransformKinds, BadTransformsAndRefusedValuesNameTheFileAndPlace) {
         {"value the setter refuses",
          R"({"objects": [{"name": "A", "transform": {"type": "Tests.Anchored", "width": -1}}]})",
          "objects[0].transform.width: A width cannot be negative"},
+        {"read-only property", R"({"objects": [{"name": "A", "transform": {"worldPosition": [1, 2, 3]}}]})",
+         "objects[0].transform.worldPosition: 'worldPosition' is read-only"},
     };
     for (const BadKind& bad : cases) {
         SCOPED_TRACE(bad.what);
@@ -149,6 +151,15 @@ TEST_F(TransformKinds, BindingsNameWhatIsMissing) {
         }
     }
     EXPECT_THROW(count.Set(1.5f), std::invalid_argument) << "a float into an int";
+    root->GetTransform().SetLocalPosition({5, 0, 0});
+    FieldBinding world(*root, "Arm", Transform::StaticType(), "worldPosition");
+    EXPECT_EQ(world.Get<Vector3>(), Vector3(5, 0, 0)) << "a read-only property reads";
+    try {
+        world.Set(Vector3(1, 1, 1));
+        ADD_FAILURE() << "a read-only property was written";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "'worldPosition' is read-only");
+    }
     Object::DestroyImmediate(root);
     EXPECT_FALSE(count.IsBound());
     EXPECT_THROW(count.Set(1), std::invalid_argument);

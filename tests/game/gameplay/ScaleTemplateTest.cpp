@@ -1,3 +1,5 @@
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ScaleFixture.h"
+#include "engine/core/FieldPath.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 
@@ -13,6 +16,25 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 using scale_test::ScaleTest;
+
+TEST(ScalePercentage, AWriteOutside0To100IsRefusedAndTheGainStaysAsItWas) {
+    engine::App app;
+    RegisterGameplayTypes();
+    SceneObject& scale = *engine::Resources::LoadTemplate("templates/scale/Scale.template");
+    engine::FieldBinding percentage(scale, "", ScaleController::StaticType(), "percentage");
+    EXPECT_EQ(percentage.Get<float>(), 10.0f);
+    for (float refused : {150.0f, -1.0f, std::nanf("")}) {
+        try {
+            percentage.Set(refused);
+            ADD_FAILURE() << refused << " was taken";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("is outside 0 to 100"));
+        }
+        EXPECT_EQ(percentage.Get<float>(), 10.0f);
+    }
+    percentage.Set(100.0f);
+    EXPECT_EQ(scale.GetComponent<ScaleController>()->percentage, 100.0f);
+}
 
 TEST(ItemKinds, EachIsAThrowableBodyWithItsMassAndAShapeSizeAndShadeOfItsOwn) {
     engine::App app;

@@ -24,6 +24,8 @@ public:
 
     // Throws LoadError "<file>: <path>: <message>".
     [[noreturn]] void Fail(const std::string& path, const std::string& message) const;
+    // Fail with "expected <what>, got <a description of got>".
+    [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) const;
 };
 
 class WriteContext {

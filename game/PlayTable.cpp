@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     cli.add_option("--assets", assets, "The assets folder (default: as the runner finds it)");
     bool trace = false;
-    cli.add_flag("--trace", trace, "Print, under the table, each catch and loss of the careful catcher's runs");
+    cli.add_flag("--trace", trace,
+                 "Print, under the table, each catch and loss of the idle, held and careful players' runs");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -118,21 +120,32 @@ int main(int argc, char** argv) {
             std::vector<std::string> cells;
             const std::unique_ptr<bot::Player> fixed[] = {bot::MakeIdleFinger(), bot::MakeHeldFinger(-1),
                                                           bot::MakeHeldFinger(1)};
-            for (const auto& player : fixed) cells.push_back(Describe(PlayOnce(scratch.Path(), run++, level - 1, *player)));
+            for (const auto& player : fixed) {
+                const bot::RunResult result = PlayOnce(scratch.Path(), run++, level - 1, *player, trace);
+                cells.push_back(Describe(result));
+                traces.push_back(fmt::format("level {}, {}:", level, player->Name()));
+                traces.insert(traces.end(), result.trace.begin(), result.trace.end());
+            }
             int won = 0, stalled = 0;
+            std::map<int, int> lostAt;  // runs lost, by the 20 m of road they were lost on
             for (int seed = 1; seed <= seeds; ++seed) {
                 const std::unique_ptr<bot::Player> player = bot::MakeRandomSwipes(static_cast<std::uint32_t>(seed));
                 const bot::RunResult result = PlayOnce(scratch.Path(), run++, level - 1, *player);
                 won += result.outcome == bot::Outcome::Won;
                 stalled += result.outcome == bot::Outcome::Stalled;
+                if (result.outcome == bot::Outcome::Lost) ++lostAt[static_cast<int>(result.distance / 20.0f) * 20];
             }
+            std::string losses = fmt::format("level {}, random swipes lost at (m: runs):", level);
+            for (const auto& [metres, runs] : lostAt) losses += fmt::format(" {}: {}", metres, runs);
+            traces.push_back(losses);
             cells.push_back(fmt::format("{:.0f}% won{}", 100.0 * won / seeds,
                                         stalled ? fmt::format(", {:.0f}% stalled", 100.0 * stalled / seeds) : ""));
             const std::unique_ptr<bot::Player> careful = bot::MakeCarefulCatcher();
             const bot::RunResult best = PlayOnce(scratch.Path(), run++, level - 1, *careful, trace);
-            traces.push_back(fmt::format("level {}, careful catcher:", level));
+            traces.push_back(fmt::format("level {}, {}:", level, careful->Name()));
             traces.insert(traces.end(), best.trace.begin(), best.trace.end());
-            cells.push_back(fmt::format("{}, peak tilt {:.0f}", Describe(best), best.peakTilt));
+            cells.push_back(fmt::format("{}, peak tilt {:.0f}, {} of {} items delivered, {} coins, {} stars", Describe(best),
+                                        best.peakTilt, best.delivered, best.items, best.coins, best.stars));
             std::printf("| %d |", level);
             for (const std::string& cell : cells) std::printf(" %s |", cell.c_str());
             std::printf("\n");

@@ -7,13 +7,16 @@
 #include <fmt/format.h>
 
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/path/PathComponent.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameplayTypes.h"
+#include "game/gameplay/rewards/LevelRewards.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/core/registry/MainManager.h"
+#include "quorvel/movement/PathFollower.h"
 #include "quorvel/movement/PathFollowerMove.h"
 #include "quorvel/services/analytics/AnalyticsSdk.h"
 #include "quorvel/ui/menu/MenuManager.h"
@@ -48,6 +51,10 @@ RunResult PlayLevel(Player& player, const std::function<void()>& runFrame, const
     engine::Vector3 last = view.RunnerPosition();
     const int frames = static_cast<int>(limits.seconds / kFrameSeconds);
     int held[2] = {0, 0};
+    // The road run on stretches already left behind, for the distance along the whole road.
+    float behind = 0.0f;
+    const engine::PathComponent* stretch = view.follower->CurrentPath();
+    float lastAlong = 0.0f;
     const auto note = [&](const std::string& what) {
         float along = 0.0f, across = 0.0f;
         view.OnRoad(view.RunnerPosition(), along, across);
@@ -72,6 +79,13 @@ RunResult PlayLevel(Player& player, const std::function<void()>& runFrame, const
             if (limits.trace) note(OutcomeName(result.outcome));
             break;
         }
+        if (view.follower->CurrentPath() != stretch) {
+            behind += lastAlong;
+            stretch = view.follower->CurrentPath();
+        }
+        float across = 0.0f;
+        view.OnRoad(view.RunnerPosition(), lastAlong, across);
+        result.distance = behind + lastAlong;
         const engine::Vector3 now = view.RunnerPosition();
         const bool running = view.move->shouldMove && finger.IsDown();
         standing = running && engine::Vector3::Distance(now, last) < kStandingStep ? standing + kFrameSeconds : 0.0f;
@@ -83,6 +97,14 @@ RunResult PlayLevel(Player& player, const std::function<void()>& runFrame, const
         }
     }
     finger.Up();
+    if (result.outcome == Outcome::Won)
+        for (int frame = 0; frame < static_cast<int>(limits.afterWin / kFrameSeconds); ++frame) runFrame();
+    if (const LevelRewards* rewards = LevelRewards::Find()) {
+        result.delivered = rewards->Delivered();
+        result.items = rewards->ItemsInLevel();
+        result.coins = rewards->Coins();
+        result.stars = rewards->Stars();
+    }
     return result;
 }
 

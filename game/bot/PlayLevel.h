@@ -34,8 +34,15 @@ struct RunResult {
     float peakTilt = 0.0f;
     // The longest the runner stood still with the finger down, before the outcome.
     float longestStand = 0.0f;
+    // How far along the whole road the runner had come at the end.
+    float distance = 0.0f;
     // The most items each pan held at once.
     int mostCaught[2] = {0, 0};
+    // What the level paid: items delivered to the boat, of how many, the coins they earned and the stars.
+    int delivered = 0;
+    int items = 0;
+    int coins = 0;
+    int stars = 0;
     // With PlayLimits::trace, one line per change of what the pans hold and per outcome.
     std::vector<std::string> trace;
 };
@@ -44,11 +51,14 @@ struct PlayLimits {
     float seconds = 120.0f;
     // A runner that stands this long with the finger down, the level neither won nor lost, is stuck.
     float stallSeconds = 3.0f;
+    // After a win, how long to go on running, so that the coins on their way reach the counter.
+    float afterWin = 4.0f;
     bool trace = false;
 };
 
-// Plays the level loaded now until it is won or lost, the runner is stuck or time is up. `runFrame`
-// runs one frame of 1/60 s; the player steps before each. The finger is lifted at the end.
+// Plays the level loaded now until it is won or lost, the runner is stuck or time is up (and, after a
+// win, a little longer for its coins to land). `runFrame` runs one frame of 1/60 s; the player steps
+// before each. The finger is lifted at the end.
 RunResult PlayLevel(Player& player, const std::function<void()>& runFrame, const PlayLimits& limits = {});
 
 // The game as a phone starts it, headless: "ManagerScene" alone, its services, and the stored level.

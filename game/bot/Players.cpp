@@ -26,12 +26,13 @@ namespace {
 
 constexpr engine::InputSystem::RawFinger kFingerId = 1;
 
-// Where the pans and the runner's body are across the road, from the runner's middle, and how high
-// the pans ride above the road.
-constexpr float kPanInner = 0.8f;
-constexpr float kPanOuter = 1.9f;
+// Where the pans' volumes and the runner's body are across the road, from the runner's middle, how far
+// an item reaches from its centre, and how high the pans ride above the road.
+constexpr float kPanInner = 0.83f;
+constexpr float kPanOuter = 1.87f;
 constexpr float kPanMiddle = 1.35f;
-constexpr float kBody = 0.4f;
+constexpr float kBody = 0.35f;
+constexpr float kItem = 0.22f;
 constexpr float kPanHeight = 2.1f;
 constexpr float kGravity = 9.81f;
 
@@ -218,10 +219,12 @@ private:
 
 // Steers the pan that leaves the scale nearest level under each coming item, or clear of it when
 // catching would tip the scale too far; items that one pan would sweep up together are one decision,
-// made once the whole group is in sight.
+// made once the whole group is in sight. As a dodger it steers clear of everything.
 class CarefulCatcher final : public Player {
 public:
-    std::string Name() const override { return "careful catcher"; }
+    // A dodger plans the same way but never takes an item.
+    explicit CarefulCatcher(bool dodge) : dodge_(dodge) {}
+    std::string Name() const override { return dodge_ ? "dodger" : "careful catcher"; }
 
     void Step(const LevelView& view, Finger& finger) override {
         if (!finger.IsDown()) finger.Down(view.ScreenWidth() * 0.5f);
@@ -238,7 +241,7 @@ public:
             auto [decided, inserted] = plan_.try_emplace(lead.item->Id().index);
             if (inserted) {
                 float after = balance;
-                decided->second.offset = Choose(view, lead.across, mass, after);
+                decided->second.offset = Choose(view, lead.across, mass, after, dodge_);
                 decided->second.change = after - balance;
                 for (std::size_t i = first + 1; i < end; ++i) plan_[coming[i].item->Id().index] = {decided->second.offset, 0.0f};
             }
@@ -255,15 +258,17 @@ private:
         float change = 0.0f;  // to the balance, once the item is down
     };
 
-    // How far an item coming down at `across` is from every part of a runner at `offset`.
-    static float Clearance(float across, float offset) {
+    // How far an item coming down at `across` is from the pans of a runner at `offset`, and from its
+    // body too unless `throughBody` (a hanging item passes through the body, caught by nothing).
+    static float Clearance(float across, float offset, bool throughBody) {
         const float d = std::fabs(across - offset);
-        if (d < kBody) return 0.0f;
-        if (d >= kPanInner && d <= kPanOuter) return 0.0f;
-        return d < kPanInner ? std::min(d - kBody, kPanInner - d) : d - kPanOuter;
+        const float inner = kPanInner - kItem, outer = kPanOuter + kItem;
+        if (d >= inner && d <= outer) return 0.0f;
+        if (d > outer) return d - outer;
+        return throughBody ? inner - d : std::max(0.0f, std::min(d - kBody - kItem, inner - d));
     }
 
-    static float Choose(const LevelView& view, float across, float mass, float& balance) {
+    static float Choose(const LevelView& view, float across, float mass, float& balance, bool dodge) {
         struct Option {
             float offset;
             float balance;
@@ -274,14 +279,14 @@ private:
         };
         const float band = view.Band() - 0.05f;
         std::vector<Option> options;
-        if (std::fabs(across + kPanMiddle) <= band) options.push_back({across + kPanMiddle, balance - mass, mass});
-        if (std::fabs(across - kPanMiddle) <= band) options.push_back({across - kPanMiddle, balance + mass, mass});
+        if (!dodge && std::fabs(across + kPanMiddle) <= band) options.push_back({across + kPanMiddle, balance - mass, mass});
+        if (!dodge && std::fabs(across - kPanMiddle) <= band) options.push_back({across - kPanMiddle, balance + mass, mass});
         float clearest = 0.0f, clearOffset = 0.0f;
         for (float offset = -band; offset <= band; offset += 0.05f) {
-            const float clearance = Clearance(across, offset);
+            const float clearance = Clearance(across, offset, dodge);
             if (clearance > clearest + 1e-4f) clearest = clearance, clearOffset = offset;
         }
-        if (clearest > 0.25f) options.push_back({clearOffset, balance, 0.0f});
+        if (clearest > 0.1f || dodge) options.push_back({clearOffset, balance, 0.0f});
         const auto best = std::min_element(options.begin(), options.end(),
                                            [](const Option& a, const Option& b) { return a.Cost() < b.Cost() - 1e-4f; });
         if (best == options.end()) return view.Offset();
@@ -289,6 +294,7 @@ private:
         return best->offset;
     }
 
+    bool dodge_;
     std::map<std::uint32_t, Decision> plan_;
 };
 
@@ -297,6 +303,7 @@ private:
 std::unique_ptr<Player> MakeIdleFinger() { return std::make_unique<IdleFinger>(); }
 std::unique_ptr<Player> MakeHeldFinger(int side) { return std::make_unique<HeldFinger>(side); }
 std::unique_ptr<Player> MakeRandomSwipes(std::uint32_t seed) { return std::make_unique<RandomSwipes>(seed); }
-std::unique_ptr<Player> MakeCarefulCatcher() { return std::make_unique<CarefulCatcher>(); }
+std::unique_ptr<Player> MakeCarefulCatcher() { return std::make_unique<CarefulCatcher>(false); }
+std::unique_ptr<Player> MakeDodger() { return std::make_unique<CarefulCatcher>(true); }
 
 } // namespace bot

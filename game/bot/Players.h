@@ -10,7 +10,8 @@
 //
 // The players: an idle finger (pressed once in the middle, never moved), a finger held on one side
 // (dragged until the runner stands at that edge of its band, then held still), seeded random swipes,
-// and a careful catcher that steers the pan keeping the scale nearest level under each coming item.
+// a careful catcher that steers the pan keeping the scale nearest level under each coming item, and a
+// dodger that steers clear of them all.
 
 #include <cstdint>
 #include <memory>
@@ -94,5 +95,7 @@ std::unique_ptr<Player> MakeIdleFinger();
 std::unique_ptr<Player> MakeHeldFinger(int side);
 std::unique_ptr<Player> MakeRandomSwipes(std::uint32_t seed);
 std::unique_ptr<Player> MakeCarefulCatcher();
+// Steers clear of every item, catching none.
+std::unique_ptr<Player> MakeDodger();
 
 } // namespace bot

@@ -7,6 +7,7 @@
 #include "game/gameplay/LevelTypes.h"
 #include "game/gameplay/OutcomeFeedback.h"
 #include "game/gameplay/PanPunch.h"
+#include "game/gameplay/PanSeat.h"
 #include "game/gameplay/hud/HoldToRunHint.h"
 #include "game/gameplay/hud/ItemMarkers.h"
 #include "game/gameplay/hud/TiltMeter.h"
@@ -26,6 +27,7 @@ void RegisterTypes() {
     engine::RegisterType<CollectableItem>();
     engine::RegisterType<Cubbie>();
     engine::RegisterType<PanPunch>();
+    engine::RegisterType<PanSeat>();
     engine::RegisterType<ScaleController>();
     engine::RegisterType<ItemDropper>();
     RegisterLevelTypes();

@@ -434,7 +434,9 @@ SceneObject& Swatch(SceneObject& grid, int index, const Sprites& s, ShopPanel& p
     entry->tick = tick;
     SceneObject* price = Place("Price", *swatch, {0.5f, 0}, {22, 48}, {170, 70});
     entry->price = Label(*price, "0", 48, FontStyle::Bold, kInk);
-    Picture(*Place("Coin", *swatch, {0.5f, 0}, {-78, 48}, {50, 50}), s.coin, kGold);
+    SceneObject* coin = Place("Coin", *swatch, {0.5f, 0}, {-78, 48}, {50, 50});
+    Picture(*coin, s.coin, kGold);
+    entry->priceIcon = coin;
     panel.swatches.emplace_back(entry);
     return *swatch;
 }
@@ -461,8 +463,9 @@ ShopPanel& BuildShopPanel(SceneObject& root, const Sprites& s) {
         SceneObject& swatch = Swatch(*grid, i, s, *panel);
         RT(swatch).SetAnchoredPosition({(i % 3 - 1) * 260.0f, (i / 3 == 0 ? 1 : -1) * 150.0f});
     }
-    Text* message = Label(*Place("Message", card, {0.5f, 0}, {0, 120}, {820, 90}), "Pick a colour for your runner", 46,
+    Text* message = Label(*Place("Message", card, {0.5f, 0}, {0, 130}, {780, 140}), "Pick a colour for your runner", 44,
                           FontStyle::Bold, kInk);
+    message->SetWrap(true);
     panel->message = message;
     return *panel;
 }

@@ -79,8 +79,10 @@ void ShopPanel::Refresh() {
         const auto index = static_cast<std::size_t>(swatch->index);
         const RunnerColour& colour = authored.colours[index];
         if (engine::ui::Image* disc = swatch->disc.Get()) disc->SetColor(colour.color);
+        const bool owned = shop.Owned(index);
         if (engine::ui::Text* price = swatch->price.Get())
-            price->SetText(shop.Owned(index) ? (index == worn ? "Worn" : "Owned") : std::to_string(colour.price));
+            price->SetText(owned ? (index == worn ? "Worn" : "Owned") : std::to_string(colour.price));
+        if (engine::SceneObject* icon = swatch->priceIcon.Get()) icon->SetActive(!owned);
         if (engine::SceneObject* tick = swatch->tick.Get()) tick->SetActive(index == worn);
     }
 }
@@ -89,6 +91,7 @@ void ShopSwatch::Bind(engine::TypeBuilder<ShopSwatch>& type) {
     type.Field("index", &ShopSwatch::index)
         .Field("disc", &ShopSwatch::disc)
         .Field("price", &ShopSwatch::price)
+        .Field("priceIcon", &ShopSwatch::priceIcon)
         .Field("tick", &ShopSwatch::tick)
         .Method("Pick", &ShopSwatch::Pick);
 }

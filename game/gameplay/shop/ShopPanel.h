@@ -61,6 +61,8 @@ public:
     int index = 0;
     engine::Ref<engine::ui::Image> disc;
     engine::Ref<engine::ui::Text> price;
+    // Shown beside a price; an owned colour has none.
+    engine::Ref<engine::SceneObject> priceIcon;
     engine::Ref<engine::SceneObject> tick;
 
     void Pick();

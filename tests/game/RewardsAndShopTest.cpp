@@ -75,14 +75,15 @@ TEST(Rewards, CoinsACarefulCatcherEarnedAreThereWhenTheGameStartsAgain) {
 
 TEST(Shop, ARefusedColourCostsNothingAndABoughtOneIsKeptAndWornAcrossARestart) {
     testing_support::TempFolder folder;
-    const RunnerColour* mint = nullptr;
+    // A copy: the assets go with the first game.
+    RunnerColour mint;
     {
         bot::HeadlessGame game(folder.Path());
         game.Boot(0);
         ShopPanel& shop = Shop();
         const RunnerColours& colours = *shop.colours;
         ASSERT_GE(colours.colours.size(), 3u);
-        mint = &colours.colours[1];
+        mint = colours.colours[1];
         shop.Open();
         game.RunFrames(30);
         EXPECT_TRUE(shop.GetSceneObject().ActiveSelf());
@@ -94,11 +95,11 @@ TEST(Shop, ARefusedColourCostsNothingAndABoughtOneIsKeptAndWornAcrossARestart) {
         EXPECT_EQ(Balance(), 0);
         EXPECT_EQ(RunnerShop(colours).Worn(), 0u);
 
-        EventRunner::EarnCurrency(0, mint->price + 10, false);
+        EventRunner::EarnCurrency(0, mint.price + 10, false);
         const RunnerShop::Result bought = shop.Pick(1);
         EXPECT_EQ(bought.outcome, RunnerShop::Outcome::Bought) << bought.message;
         EXPECT_EQ(Balance(), 10);
-        EXPECT_EQ(colours.body->GetMainColor(), mint->color);
+        EXPECT_EQ(colours.body->GetMainColor(), mint.color);
         // Worn again, an owned colour costs nothing.
         EXPECT_EQ(shop.Pick(0).outcome, RunnerShop::Outcome::Worn);
         EXPECT_EQ(shop.Pick(1).outcome, RunnerShop::Outcome::Worn);
@@ -114,7 +115,7 @@ TEST(Shop, ARefusedColourCostsNothingAndABoughtOneIsKeptAndWornAcrossARestart) {
     const RunnerColours& colours = *Shop().colours;
     EXPECT_TRUE(RunnerShop(colours).Owned(1));
     EXPECT_EQ(RunnerShop(colours).Worn(), 1u);
-    EXPECT_EQ(colours.body->GetMainColor(), mint->color) << "the worn colour is on the runner when the level loads";
+    EXPECT_EQ(colours.body->GetMainColor(), mint.color) << "the worn colour is on the runner when the level loads";
     EXPECT_EQ(Balance(), 10);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/input/Haptics.h"
 #include "game/gameplay/GameSound.h"
 #include "game/gameplay/LevelBus.h"
-#include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/registry/MainManager.h"
 #include "quorvel/core/settings/SettingsManager.h"
 #include "quorvel/movement/ChaseCam.h"
@@ -17,20 +16,9 @@ void OutcomeFeedback::Bind(engine::TypeBuilder<OutcomeFeedback>& type) {
 }
 
 void OutcomeFeedback::Start() {
-    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
-    bus.Register(EventTypes::LevelStart, EventHandler(*this, &OutcomeFeedback::Started), false);
-    bus.Register(EventTypes::LevelSuccess, EventHandler(*this, &OutcomeFeedback::Won), false);
-    bus.Register(EventTypes::LevelFail, EventHandler(*this, &OutcomeFeedback::Lost), false);
-    registered_ = true;
-}
-
-void OutcomeFeedback::OnDestroy() {
-    if (!registered_) return;
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
-    if (!bus) return;
-    bus->Unregister(EventTypes::LevelStart, EventHandler(*this, &OutcomeFeedback::Started));
-    bus->Unregister(EventTypes::LevelSuccess, EventHandler(*this, &OutcomeFeedback::Won));
-    bus->Unregister(EventTypes::LevelFail, EventHandler(*this, &OutcomeFeedback::Lost));
+    registrations_.Add(*this, EventTypes::LevelStart, EventHandler(*this, &OutcomeFeedback::Started));
+    registrations_.Add(*this, EventTypes::LevelSuccess, EventHandler(*this, &OutcomeFeedback::Won));
+    registrations_.Add(*this, EventTypes::LevelFail, EventHandler(*this, &OutcomeFeedback::Lost));
 }
 
 void OutcomeFeedback::Started(EventArgs*) { ended_ = false; }

@@ -5,6 +5,7 @@
 // device for a short buzz.
 
 #include "engine/core/Component.h"
+#include "game/gameplay/LevelBus.h"
 #include "quorvel/core/events/EventArgs.h"
 
 class OutcomeFeedback final : public engine::Component {
@@ -18,13 +19,12 @@ public:
     float shakeAmount = 0.3f;
 
     void Start() override;
-    void OnDestroy() override;
 
     void Won(Quorvel::Managers::Events::EventArgs* args);
     void Lost(Quorvel::Managers::Events::EventArgs* args);
 
 private:
-    bool registered_ = false;
+    RunRegistrations registrations_;
     // A level reports its first outcome only; the flag clears when the next one starts.
     bool ended_ = false;
     void Started(Quorvel::Managers::Events::EventArgs* args);

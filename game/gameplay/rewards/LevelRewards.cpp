@@ -34,24 +34,11 @@ const RewardRules& LevelRewards::Rules() const {
 }
 
 void LevelRewards::Start() {
-    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
-    bus.Register(EventTypes::LevelLoaded, EventHandler(*this, &LevelRewards::Loaded), false);
-    bus.Register(EventTypes::LevelSuccess, EventHandler(*this, &LevelRewards::Succeeded), false);
-    bus.Register(EventTypes::LevelFail, EventHandler(*this, &LevelRewards::Failed), false);
-    bus.Register(EventTypes::LevelFinish, EventHandler(*this, &LevelRewards::Ended), false);
-    bus.Register(EventTypes::LevelRestart, EventHandler(*this, &LevelRewards::Ended), false);
-    registered_ = true;
-}
-
-void LevelRewards::OnDestroy() {
-    if (!registered_) return;
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
-    if (!bus) return;
-    bus->Unregister(EventTypes::LevelLoaded, EventHandler(*this, &LevelRewards::Loaded));
-    bus->Unregister(EventTypes::LevelSuccess, EventHandler(*this, &LevelRewards::Succeeded));
-    bus->Unregister(EventTypes::LevelFail, EventHandler(*this, &LevelRewards::Failed));
-    bus->Unregister(EventTypes::LevelFinish, EventHandler(*this, &LevelRewards::Ended));
-    bus->Unregister(EventTypes::LevelRestart, EventHandler(*this, &LevelRewards::Ended));
+    registrations_.Add(*this, EventTypes::LevelLoaded, EventHandler(*this, &LevelRewards::Loaded));
+    registrations_.Add(*this, EventTypes::LevelSuccess, EventHandler(*this, &LevelRewards::Succeeded));
+    registrations_.Add(*this, EventTypes::LevelFail, EventHandler(*this, &LevelRewards::Failed));
+    registrations_.Add(*this, EventTypes::LevelFinish, EventHandler(*this, &LevelRewards::Ended));
+    registrations_.Add(*this, EventTypes::LevelRestart, EventHandler(*this, &LevelRewards::Ended));
 }
 
 int LevelRewards::Stars() const { return Rules().Stars(delivered_, itemsInLevel_); }

@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "game/gameplay/LevelBus.h"
 #include "game/gameplay/rewards/RewardRules.h"
 #include "quorvel/core/events/EventArgs.h"
 
@@ -49,7 +50,6 @@ public:
     bool Won() const { return won_; }
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     struct Payment {
@@ -74,5 +74,5 @@ private:
     int coins_ = 0;
     bool won_ = false;
     bool lost_ = false;
-    bool registered_ = false;
+    RunRegistrations registrations_;
 };

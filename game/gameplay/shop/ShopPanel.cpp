@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "game/gameplay/LevelBus.h"
-#include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/registry/MainManager.h"
 
 using Quorvel::Managers::Events::EventArgs;
@@ -26,21 +25,11 @@ const RunnerColours& ShopPanel::Colours() const {
 
 void ShopPanel::Start() {
     Initialize(*Quorvel::Managers::MainManager::Instance());
-    Quorvel::Managers::Events::EventManager& bus = LevelBus(*this);
-    bus.Register(EventTypes::LevelLoaded, EventHandler(*this, &ShopPanel::LevelLoaded), false);
-    bus.Register(EventTypes::LevelStart, EventHandler(*this, &ShopPanel::LevelStart), false);
-    registered_ = true;
+    registrations_.Add(*this, EventTypes::LevelLoaded, EventHandler(*this, &ShopPanel::LevelLoaded));
+    registrations_.Add(*this, EventTypes::LevelStart, EventHandler(*this, &ShopPanel::LevelStart));
     RunnerShop(Colours()).Apply();
     // Authored shown but clear, so that it starts up: it waits hidden for its button from here on.
     GetSceneObject().SetActive(false);
-}
-
-void ShopPanel::OnDestroy() {
-    if (!registered_) return;
-    Quorvel::Managers::Events::EventManager* bus = Quorvel::Managers::Events::EventRunner::CurrentBus();
-    if (!bus) return;
-    bus->Unregister(EventTypes::LevelLoaded, EventHandler(*this, &ShopPanel::LevelLoaded));
-    bus->Unregister(EventTypes::LevelStart, EventHandler(*this, &ShopPanel::LevelStart));
 }
 
 void ShopPanel::LevelLoaded(EventArgs*) {

@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/LevelBus.h"
 #include "game/gameplay/shop/RunnerColours.h"
 #include "game/gameplay/shop/RunnerShop.h"
 #include "quorvel/ui/menu/PanelManager.h"
@@ -32,7 +33,6 @@ public:
     engine::Ref<engine::SceneObject> openButton;
 
     void Start() override;
-    void OnDestroy() override;
 
     // The buttons' operations.
     void Open();
@@ -48,7 +48,7 @@ private:
     void LevelStart(Quorvel::Managers::Events::EventArgs* args);
     const RunnerColours& Colours() const;
 
-    bool registered_ = false;
+    RunRegistrations registrations_;
 };
 
 // One colour in the shop: its button calls Pick, which hands its index to the panel above it.

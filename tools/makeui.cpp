@@ -1,7 +1,8 @@
 // makeui: builds the menu layer of the manager scene and writes it under assets/: the canvas with its
-// panels (templates/ui/Menu.template, placed in scenes/ManagerScene.scene), the currency counter the
-// catalogue keys "CurrencyUI", the pooled reward objects, and the sprites, meshes and materials they
-// are drawn with. The sprites are drawn in code (engine/ui/UiSprites.h) and saved as PNG files with a
+// panels (templates/ui/Menu.template, placed in scenes/ManagerScene.scene), the game's own parts of it
+// (the tilt meter and the item badges on the game panel, the stars and coins of the win panel, the
+// shop, the hold-to-run hint), the currency counter the catalogue keys "CurrencyUI", the pooled reward
+// objects, and the sprites, meshes and materials they are drawn with. The sprites are drawn in code (engine/ui/UiSprites.h) and saved as PNG files with a
 // sprite asset beside each, so the saved trees refer to them by path.
 //
 //     build/tools/makeui            # writes into the source tree's assets/
@@ -43,10 +44,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSprites.h"
+#include "game/gameplay/GameplayTypes.h"
+#include "game/gameplay/hud/HoldToRunHint.h"
+#include "game/gameplay/hud/ItemMarkers.h"
+#include "game/gameplay/hud/TiltMeter.h"
+#include "game/gameplay/rewards/WinRewardsView.h"
+#include "game/gameplay/shop/RunnerColours.h"
+#include "game/gameplay/shop/ShopPanel.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/services/pool/PoolElement.h"
 #include "quorvel/ui/currency/CurrencyDrop.h"
 #include "quorvel/ui/currency/CurrencyUI.h"
+#include "quorvel/ui/currency/IncrementText.h"
 #include "quorvel/ui/menu/GamePanel.h"
 #include "quorvel/ui/menu/MenuManager.h"
 #include "quorvel/ui/menu/OutcomePanels.h"
@@ -76,6 +85,7 @@ const Color kFail{0.91f, 0.33f, 0.33f};
 const Color kWin{0.33f, 0.78f, 0.47f};
 const Color kTextShadow{0.0f, 0.0f, 0.0f, 0.35f};
 const Color kBackdrop{0.05f, 0.07f, 0.15f, 0.55f};
+const Color kCalm{0.36f, 0.80f, 0.50f};
 
 struct Sprites {
     Sprite* rounded;
@@ -91,6 +101,7 @@ struct Sprites {
     Sprite* shade;
     Sprite* knobOn;
     Sprite* knobOff;
+    Sprite* star;
 };
 
 std::string Absolute(const std::string& path) { return AssetRoot() + "/" + path; }
@@ -135,6 +146,35 @@ Sprite* Knob(const Color& fill, const Color& mark, bool checked) {
     return Sprite::Create(texture);
 }
 
+// A five-pointed star, its edges smoothed by sampling each pixel 4 x 4 times.
+Sprite* StarSprite(int size) {
+    constexpr int kSamples = 4;
+    const double pi = 3.14159265358979;
+    double xs[10], ys[10];
+    for (int i = 0; i < 10; ++i) {
+        const double radius = (i % 2 == 0 ? 0.48 : 0.2) * size;
+        const double angle = pi / 2.0 + i * pi / 5.0;
+        xs[i] = size / 2.0 + radius * std::cos(angle);
+        ys[i] = size * 0.53 + radius * std::sin(angle);
+    }
+    const auto inside = [&](double x, double y) {
+        bool in = false;
+        for (int i = 0, j = 9; i < 10; j = i++)
+            if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i]) in = !in;
+        return in;
+    };
+    Texture* texture = Texture::Create(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    covered += inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
+            texture->SetPixel32(x, y, Color32(Color(1, 1, 1, float(covered) / (kSamples * kSamples))));
+        }
+    return Sprite::Create(texture);
+}
+
 Sprites MakeSprites() {
     Sprites s{};
     s.rounded = Store(*UiSprites::RoundedRect(), "RoundedRect");
@@ -150,6 +190,7 @@ Sprites MakeSprites() {
     s.shade = Store(*UiSprites::Shade(), "Shade");
     s.knobOn = Store(*Knob(kAccent, Color::white, true), "KnobOn");
     s.knobOff = Store(*Knob(Color(0.70f, 0.73f, 0.80f), Color::white, false), "KnobOff");
+    s.star = Store(*StarSprite(192), "Star");
     return s;
 }
 
@@ -226,12 +267,50 @@ T* Panel(const char* name, SceneObject& parent, float appear, float disappear, b
     return panel;
 }
 
-// The top bar: the settings button at the left, the level and the next one in the centre, the
-// currency counters at the right.
-Menu::GamePanel& BuildGamePanel(SceneObject& root, const Sprites& s, Object& settings) {
+// A badge over each coming item (behind everything else of the game panel): a disc in the item's
+// colour, ringed in white, with its mass in it.
+void BuildItemMarkers(SceneObject& panel, const Sprites& s) {
+    SceneObject* layer = Stretch("ItemMarkers", panel);
+    auto* markers = layer->AddComponent<ItemMarkers>();
+    SceneObject* badge = Place("Badge", *layer, {0.5f, 0.5f}, {0, 0}, {92, 92});
+    Picture(*badge, s.circle, Color::white);
+    Picture(*Place("Ring", *badge, {0.5f, 0.5f}, {0, 0}, {104, 104}), s.ring, Color::white);
+    Text* mass = Label(*Stretch("Mass", *badge), "1", 56, FontStyle::Bold, Color::white);
+    mass->SetShadowColor(kTextShadow);
+    badge->SetActive(false);
+    markers->badge = badge;
+}
+
+// The scale's tilt under the top bar: a dark track with the fail zone marked red at either end and a
+// needle that swings toward the heavier side, green when level, amber, then red and wobbling near
+// the bound.
+void BuildTiltMeter(SceneObject& panel, const Sprites& s) {
+    constexpr float kWidth = 540, kHeight = 60, kNeedle = 68;
+    SceneObject* meter = Place("TiltMeter", panel, {0.5f, 1}, {0, -232}, {kWidth, kHeight});
+    auto* gauge = meter->AddComponent<TiltMeter>();
+    Picture(*Stretch("Track", *meter), s.rounded, Color(0, 0, 0, 0.3f), ImageType::Sliced);
+    const float zone = kWidth / 2 * (1.0f - gauge->warnAt / 42.0f);
+    Picture(*Place("DangerLeft", *meter, {0, 0.5f}, {8, 0}, {zone, kHeight - 16}, {0, 0.5f}), s.rounded,
+            Color(kFail.r, kFail.g, kFail.b, 0.75f), ImageType::Sliced);
+    Picture(*Place("DangerRight", *meter, {1, 0.5f}, {-8, 0}, {zone, kHeight - 16}, {1, 0.5f}), s.rounded,
+            Color(kFail.r, kFail.g, kFail.b, 0.75f), ImageType::Sliced);
+    Picture(*Place("Middle", *meter, {0.5f, 0.5f}, {0, 0}, {8, kHeight - 12}), nullptr, Color(1, 1, 1, 0.85f));
+    SceneObject* needle = Place("Needle", *meter, {0.5f, 0.5f}, {0, 0}, {kNeedle, kNeedle});
+    Picture(*needle, s.circle, Color::white);
+    ui::Image* fill = Picture(*Place("Fill", *needle, {0.5f, 0.5f}, {0, 0}, {kNeedle - 18, kNeedle - 18}), s.circle, kCalm);
+    gauge->needle = &RT(*needle);
+    gauge->travel = kWidth / 2 - kNeedle / 2;
+    gauge->tinted.emplace_back(fill);
+    gauge->wobble = &meter->GetTransform();
+}
+
+// The top bar: the settings button at the left with the shop's button under it, the level and the
+// next one in the centre, the currency counters at the right; the tilt meter below the bar.
+Menu::GamePanel& BuildGamePanel(SceneObject& root, const Sprites& s, Object& settings, Object& shop) {
     auto* panel = Panel<Menu::GamePanel>("GamePanel", root, 0.25f, 0.25f, false);
     SceneObject& object = panel->GetSceneObject();
     object.GetComponent<CanvasGroup>()->SetAlpha(0.0f);
+    BuildItemMarkers(object, s);
 
     SceneObject* button = ActionButton("SettingsButton", object, {0, 1}, {100, -100}, {136, 136}, nullptr, s, settings,
                                        "Open");
@@ -259,6 +338,10 @@ Menu::GamePanel& BuildGamePanel(SceneObject& root, const Sprites& s, Object& set
     counters->childAlignment = TextAnchor::MiddleRight;
     counters->spacing = 16;
     panel->currencyParent = &currencies->GetTransform();
+
+    SceneObject* shopButton = ActionButton("ShopButton", object, {0, 1}, {110, -238}, {156, 84}, nullptr, s, shop, "Open");
+    Label(*Stretch("Label", *shopButton), "Shop", 42, FontStyle::Bold, Color::white)->SetShadowColor(kAccentShadow);
+    BuildTiltMeter(object, s);
     return *panel;
 }
 
@@ -292,16 +375,98 @@ SceneObject& Card(SceneObject& panel, Vector2 size, const Sprites& s) {
 template <class T>
 T& BuildOutcomePanel(const char* name, SceneObject& root, const Sprites& s, const char* outcome, const Color& color,
                      const Color& badgeColor, Sprite* badgeIcon, const char* buttonName, const char* buttonText,
-                     const char* method) {
+                     const char* method, float height = 880) {
     auto* panel = Panel<T>(name, root, 0.3f, 0.2f, true);
-    SceneObject& card = Card(panel->GetSceneObject(), {860, 880}, s);
+    SceneObject& card = Card(panel->GetSceneObject(), {860, height}, s);
     panel->levelText = Label(*Place("LevelText", card, {0.5f, 1}, {0, -130}, {760, 130}), "Level 1", 104,
                              FontStyle::Bold, kInk);
     Label(*Place("Subtitle", card, {0.5f, 1}, {0, -245}, {760, 80}), outcome, 60, FontStyle::Normal, color);
-    SceneObject* badge = Place("Badge", card, {0.5f, 0.5f}, {0, 20}, {200, 200});
-    Picture(*badge, s.circle, badgeColor);
-    Picture(*Place("Icon", *badge, {0.5f, 0.5f}, {0, 0}, {150, 150}), badgeIcon, Color::white);
+    if (badgeIcon) {
+        SceneObject* badge = Place("Badge", card, {0.5f, 0.5f}, {0, 20}, {200, 200});
+        Picture(*badge, s.circle, badgeColor);
+        Picture(*Place("Icon", *badge, {0.5f, 0.5f}, {0, 0}, {150, 150}), badgeIcon, Color::white);
+    }
     ActionButton(buttonName, card, {0.5f, 0}, {0, 150}, {560, 170}, buttonText, s, *panel, method);
+    return *panel;
+}
+
+// The win panel's rewards in place of a badge: three stars, the middle one raised, and the coins the
+// level paid counting up beside a coin.
+void BuildWinRewards(Menu::WinPanel& panel, const Sprites& s) {
+    SceneObject& card = panel.GetTransform().Find("Card")->GetSceneObject();
+    SceneObject* rewards = Place("Rewards", card, {0.5f, 0.5f}, {0, -10}, {760, 360});
+    auto* view = rewards->AddComponent<WinRewardsView>();
+    const struct {
+        float x, y, size;
+    } places[] = {{-210, 60, 170}, {0, 95, 210}, {210, 60, 170}};
+    for (const auto& place : places) {
+        SceneObject* star = Place("Star", *rewards, {0.5f, 0.5f}, {place.x, place.y}, {place.size, place.size});
+        view->stars.emplace_back(Picture(*star, s.star, view->missedColor));
+    }
+    SceneObject* coins = Place("Coins", *rewards, {0.5f, 0.5f}, {0, -115}, {420, 110});
+    Picture(*Place("Coin", *coins, {0, 0.5f}, {60, 0}, {92, 92}), s.coin, kGold);
+    SceneObject* amount = Place("Amount", *coins, {0, 0.5f}, {125, 0}, {300, 110}, {0, 0.5f});
+    Text* label = Label(*amount, "+0", 80, FontStyle::Bold, kInk, TextAnchor::MiddleLeft);
+    auto* count = amount->AddComponent<IncrementText>();
+    count->myText = label;
+    count->duration = 1.0f;
+    count->ease = Ease::OutCubic;
+    count->before = "+";
+    view->coins = count;
+}
+
+// One swatch per colour of the shop, three to a row: a disc in the colour, a tick on the one worn,
+// and under it the price with a coin (or whether it is owned).
+SceneObject& Swatch(SceneObject& grid, int index, const Sprites& s, ShopPanel& panel) {
+    SceneObject* swatch = Place("Swatch", grid, {0.5f, 0.5f}, {0, 0}, {230, 270});
+    Picture(*swatch, s.rounded, kTrack, ImageType::Sliced, true);
+    Button* button = swatch->AddComponent<Button>();
+    button->targetGraphic = swatch->GetComponent<ui::Image>();
+    ZKButton* punch = swatch->AddComponent<ZKButton>();
+    auto* entry = swatch->AddComponent<ShopSwatch>();
+    entry->index = index;
+    button->onClick.Add(*punch, "OnClick");
+    button->onClick.Add(*entry, "Pick");
+    SceneObject* disc = Place("Disc", *swatch, {0.5f, 1}, {0, -100}, {150, 150});
+    entry->disc = Picture(*disc, s.circle, Color::white);
+    SceneObject* tick = Place("Tick", *disc, {0.5f, 0.5f}, {0, 0}, {96, 96});
+    Picture(*tick, s.check, Color::white);
+    entry->tick = tick;
+    SceneObject* price = Place("Price", *swatch, {0.5f, 0}, {22, 48}, {170, 70});
+    entry->price = Label(*price, "0", 48, FontStyle::Bold, kInk);
+    SceneObject* coin = Place("Coin", *swatch, {0.5f, 0}, {-78, 48}, {50, 50});
+    Picture(*coin, s.coin, kGold);
+    entry->priceIcon = coin;
+    panel.swatches.emplace_back(entry);
+    return *swatch;
+}
+
+ShopPanel& BuildShopPanel(SceneObject& root, const Sprites& s) {
+    // Shown but clear, so that it starts with the scene and then hides itself.
+    auto* panel = Panel<ShopPanel>("ShopPanel", root, 0.2f, 0.2f, false);
+    SceneObject& object = panel->GetSceneObject();
+    CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    group->SetAlpha(0.0f);
+    group->SetInteractable(false);
+    group->SetBlocksRaycasts(false);
+    SceneObject& card = Card(object, {900, 1160}, s);
+    Label(*Place("Title", card, {0.5f, 1}, {0, -110}, {600, 120}), "Shop", 90, FontStyle::Bold, kInk);
+    Label(*Place("Subtitle", card, {0.5f, 1}, {0, -205}, {700, 70}), "Colours for your runner", 46, FontStyle::Normal,
+          kMuted);
+    SceneObject* close = ActionButton("CloseButton", card, {1, 1}, {-80, -80}, {100, 100}, nullptr, s, *panel, "Close",
+                                      kTrack);
+    Picture(*Place("Cross", *close, {0.5f, 0.5f}, {0, 0}, {76, 76}), s.cross, kMuted);
+    panel->colours = Resources::Load<RunnerColours>("data/RunnerColours.asset");
+    SceneObject* grid = Place("Grid", card, {0.5f, 0.5f}, {0, -20}, {780, 580});
+    const int count = static_cast<int>(panel->colours->colours.size());
+    for (int i = 0; i < count; ++i) {
+        SceneObject& swatch = Swatch(*grid, i, s, *panel);
+        RT(swatch).SetAnchoredPosition({(i % 3 - 1) * 260.0f, (i / 3 == 0 ? 1 : -1) * 150.0f});
+    }
+    Text* message = Label(*Place("Message", card, {0.5f, 0}, {0, 130}, {780, 140}), "Pick a colour for your runner", 44,
+                          FontStyle::Bold, kInk);
+    message->SetWrap(true);
+    panel->message = message;
     return *panel;
 }
 
@@ -368,6 +533,10 @@ TutorialPanel& BuildTutorialPanel(SceneObject& root, const Sprites& s) {
             Picture(*Place("Arrow", *holder, {0.5f, 0}, {0, 430}, {560, 200}), s.arrow, Color(1, 1, 1, 0.9f));
         else
             Picture(*Place("Ring", *holder, {0.5f, 0}, {0, 430}, {220, 220}), s.ring, Color(1, 1, 1, 0.9f));
+        if (view.drags)
+            Label(*Place("Hint", *holder, {0.5f, 0}, {0, 80}, {900, 100}), "Hold and drag to run", 60, FontStyle::Bold,
+                  Color::white)
+                ->SetShadowColor(kTextShadow);
         SceneObject* hand = Place("Hand", *holder, {0.5f, 0}, {0, 260}, {230, 230});
         Picture(*Place("Shadow", *hand, {0.5f, 0.5f}, {8, -10}, {230, 230}), s.hand, Color(0, 0, 0, 0.25f));
         Picture(*Place("Fill", *hand, {0.5f, 0.5f}, {0, 0}, {230, 230}), s.hand, Color::white);
@@ -406,20 +575,28 @@ SceneObject& BuildMenu(const Sprites& s) {
     SceneObject* panels = Stretch("Panels", *canvas);
     panels->AddComponent<SafeArea>();
 
+    // The game panel's buttons open panels built after it, into holders replaced below.
     SceneObject* settingsHolder = Stretch("SettingsHolder", *panels);
-    Menu::GamePanel& game = BuildGamePanel(*panels, s, *settingsHolder);
+    SceneObject* shopHolder = Stretch("ShopHolder", *panels);
+    Menu::GamePanel& game = BuildGamePanel(*panels, s, *settingsHolder, *shopHolder);
     TutorialPanel& tutorial = BuildTutorialPanel(*panels, s);
     auto& fail = BuildOutcomePanel<Menu::FailPanel>("FailPanel", *panels, s, "Failed", kFail, kFail, s.cross, "RetryButton",
                                                     "Retry", "HandleRestartButton");
-    auto& win = BuildOutcomePanel<Menu::WinPanel>("WinPanel", *panels, s, "Completed!", kAccent, kWin, s.check, "NextButton",
-                                                  "Next", "HandleNextLevel");
+    auto& win = BuildOutcomePanel<Menu::WinPanel>("WinPanel", *panels, s, "Completed!", kAccent, kWin, nullptr, "NextButton",
+                                                  "Next", "HandleNextLevel", 1000);
+    BuildWinRewards(win, s);
     SettingsPanel& settings = BuildSettingsPanel(*panels, s);
-    // The settings button opens the panel it could not name before the panel was built.
+    ShopPanel& shop = BuildShopPanel(*panels, s);
     game.settingsButton->GetComponent<Button>()->onClick.Entries().back().target = &settings;
+    SceneObject& shopButton = game.GetTransform().Find("ShopButton")->GetSceneObject();
+    shopButton.GetComponent<Button>()->onClick.Entries().back().target = &shop;
+    shop.openButton = &shopButton;
     Object::DestroyImmediate(settingsHolder);
+    Object::DestroyImmediate(shopHolder);
     // The tutorial sits over the game panel's bar but under the outcome panels.
     tutorial.GetTransform().SetSiblingIndex(1);
     Menu::LoadingPanel& loading = BuildLoadingPanel(*canvas);
+    canvas->AddComponent<HoldToRunHint>()->tutorial = &tutorial;
 
     // The menu's panel slots are private authored fields: written by name, as a scene file would.
     const auto slot = [canvas](const char* field) { return FieldBinding(*canvas, "", MenuManager::StaticType(), field); };
@@ -518,6 +695,7 @@ int Run(const std::string& assets) {
     App app;
     app.SetEditing(true);
     Quorvel::RegisterFrameworkTypes();
+    RegisterGameplayTypes();
     const Sprites sprites = MakeSprites();
     Save(BuildCounter(sprites), "templates/ui/CurrencyUI.template");
     Save(BuildFlyingCurrency(sprites), "templates/ui/FlyingCurrency.template");

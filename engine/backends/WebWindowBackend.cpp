@@ -22,6 +22,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Haptics.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -80,6 +81,10 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
     device->lastMs = emscripten_get_now();
     device_ = std::move(device);
     StartSound();
+    // A phone's browser buzzes through the page; elsewhere it has no motor and ignores the call.
+    app_.Subsystem<Haptics>().SetMotor([](float seconds) {
+        EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, static_cast<int>(seconds * 1000.0f));
+    });
     return true;
 }
 

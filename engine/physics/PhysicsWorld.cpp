@@ -119,6 +119,13 @@ void PhysicsWorld::Impl::PropertiesChanged(Rigidbody& rigidbody) {
         const bool wasIn = rec->inWorld;
         if (wasIn) RemoveBody(*rec);
         rec->kinematic = rigidbody.isKinematic_;
+        // A body let go starts at rest where it stands, on whatever carries it from here on.
+        const Transform& transform = rigidbody.GetTransform();
+        rec->written = !rec->kinematic;
+        rec->writtenPosition = transform.GetPosition();
+        rec->writtenLocalPosition = transform.GetLocalPosition();
+        rec->writtenLocalRotation = transform.GetLocalRotation();
+        rec->carried = btVector3(0, 0, 0);
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.clearForces();
@@ -293,10 +300,11 @@ void PhysicsWorld::Impl::Step(float seconds) {
         throw std::invalid_argument(fmt::format("A physics step must last a positive time, not {}", seconds));
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    Prepare();
+    Prepare(seconds);
     const Clock::time_point simulation = Clock::now();
     world.stepSimulation(seconds, 0);
     const Clock::time_point simulated = Clock::now();
+    Uncarry(seconds);
     WriteBack();
     Pull(false);
     UpdateContacts();

@@ -100,6 +100,15 @@ struct BodyRec {
     int depth = 0;
     Matrix4x4 seen;
     bool placed = false;
+    // A dynamic body's pose as the last step wrote it, and the velocity of the parent carrying it
+    // that its own velocity holds during the step (see Carry).
+    bool written = false;
+    Vector3 writtenPosition;
+    Vector3 writtenLocalPosition;
+    Quaternion writtenLocalRotation;
+    btVector3 carry{0, 0, 0};
+    // The carrier's velocity in the last step the body was carried: it leaves with it when let go.
+    btVector3 carried{0, 0, 0};
 };
 
 struct Contact {
@@ -240,9 +249,18 @@ struct PhysicsWorld::Impl {
     void CheckScale(ColliderRec& rec);
     void CheckMesh(ColliderRec& rec);
     // Brings every transform that code moved into the simulation; dynamic bodies only with `dynamic`.
-    void Pull(bool dynamic);
+    // Before a step of `step` seconds, dynamic bodies that their parents carried are moved by Carry.
+    void Pull(bool dynamic, float step = 0.0f);
+    // A dynamic body whose parent moved it since the last step, its own place under the parent
+    // untouched (an item riding in a pan), jumps with its parent as any moved body does, and for the
+    // step also moves at the carrier's velocity: a kinematic body moving with the same carrier (the
+    // pan's walls, which the step sees sweep at that velocity) then meets it at rest rather than
+    // kicking it. Uncarry takes the carrier's share of velocity and motion off again after the step.
+    // True when the body was carried.
+    bool Carry(BodyRec& rec, float step);
+    void Uncarry(float step);
     // Everything a step or a query needs to see the scene as it is now.
-    void Prepare();
+    void Prepare(float step = 0.0f);
     void WriteBack();
 
     // Triggers (PhysicsWorldTriggers.cpp)

@@ -60,11 +60,41 @@ void PhysicsWorld::Impl::CheckMesh(ColliderRec& rec) {
     }
 }
 
-void PhysicsWorld::Impl::Pull(bool dynamic) {
+bool PhysicsWorld::Impl::Carry(BodyRec& rec, float step) {
+    const Transform& transform = rec.rigidbody->GetTransform();
+    if (!rec.written || !rec.inWorld || !transform.GetParent() ||
+        transform.GetLocalPosition() != rec.writtenLocalPosition ||
+        transform.GetLocalRotation() != rec.writtenLocalRotation) {
+        // Let go (or moved by code): it goes on at the speed it was carried at.
+        if (!rec.carried.isZero()) rec.body->setLinearVelocity(rec.body->getLinearVelocity() + rec.carried);
+        rec.carried = btVector3(0, 0, 0);
+        return false;
+    }
+    PlaceBody(rec, true);
+    rec.carry = ToBt((transform.GetPosition() - rec.writtenPosition) / step);
+    rec.body->setLinearVelocity(rec.body->getLinearVelocity() + rec.carry);
+    return true;
+}
+
+void PhysicsWorld::Impl::Uncarry(float step) {
+    for (BodyRec* rec : writeOrder) {
+        if (rec->carry.isZero()) continue;
+        btRigidBody& body = *rec->body;
+        btTransform pose = body.getWorldTransform();
+        pose.setOrigin(pose.getOrigin() - rec->carry * step);
+        body.setWorldTransform(pose);
+        body.setLinearVelocity(body.getLinearVelocity() - rec->carry);
+        rec->carried = rec->carry;
+        rec->carry = btVector3(0, 0, 0);
+    }
+}
+
+void PhysicsWorld::Impl::Pull(bool dynamic, float step) {
     for (BodyRec* rec : writeOrder) {
         if (!rec->kinematic && !dynamic) continue;
         const Transform& transform = rec->rigidbody->GetTransform();
-        if (!rec->placed || transform.LocalToWorldMatrix() != rec->seen) PlaceBody(*rec, false);
+        const bool carried = step > 0.0f && !rec->kinematic && Carry(*rec, step);
+        if (!carried && (!rec->placed || transform.LocalToWorldMatrix() != rec->seen)) PlaceBody(*rec, false);
         const SceneObject& owner = rec->rigidbody->GetSceneObject();
         for (std::size_t i = 0; i < rec->solids.size(); ++i) {
             ColliderRec& solid = *rec->solids[i];
@@ -91,9 +121,9 @@ void PhysicsWorld::Impl::Pull(bool dynamic) {
     Bind();
 }
 
-void PhysicsWorld::Impl::Prepare() {
+void PhysicsWorld::Impl::Prepare(float step) {
     Bind();
-    Pull(true);
+    Pull(true, step);
 }
 
 // The simulation to transforms ----------------------------------------------------------------
@@ -103,7 +133,12 @@ void PhysicsWorld::Impl::WriteBack() {
     for (BodyRec* rec : writeOrder) {
         if (rec->kinematic || !rec->inWorld || !rec->body->isActive()) continue;
         const btTransform& pose = rec->body->getWorldTransform();
-        rec->rigidbody->GetTransform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        Transform& transform = rec->rigidbody->GetTransform();
+        transform.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        rec->written = true;
+        rec->writtenPosition = transform.GetPosition();
+        rec->writtenLocalPosition = transform.GetLocalPosition();
+        rec->writtenLocalRotation = transform.GetLocalRotation();
         written.push_back(rec);
     }
     // Read back once every body is written, so a body under another one sees its final place.

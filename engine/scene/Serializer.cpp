@@ -36,7 +36,7 @@ void CheckKeys(const Json& json, std::initializer_list<std::string_view> keys, c
 // Asset references, shared by every file: {"asset": "path"} with an optional "ref" into a template.
 Object* ResolveAsset(const Json& value, const ReadContext& context, const std::string& path) {
     const Json& where = value["asset"];
-    if (!where.is_string()) Expected(context, At(path, "asset"), "an asset path", where);
+    if (!where.is_string()) context.Expected(At(path, "asset"), "an asset path", where);
     Asset* asset = nullptr;
     try {
         asset = Resources::LoadAsset(where.get<std::string>());
@@ -47,7 +47,7 @@ Object* ResolveAsset(const Json& value, const ReadContext& context, const std::s
     auto* placed = dynamic_cast<Template*>(asset);
     if (!placed) context.Fail(At(path, "ref"), "only a template has objects to refer to");
     const Json& id = value["ref"];
-    if (!id.is_number_integer()) Expected(context, At(path, "ref"), "an id", id);
+    if (!id.is_number_integer()) context.Expected(At(path, "ref"), "an id", id);
     Object* target = placed->FindById(id.get<std::int64_t>());
     if (!target)
         context.Fail(At(path, "ref"), fmt::format("template '{}' has no id {}", where.get<std::string>(), id.dump()));
@@ -92,17 +92,17 @@ public:
     }
 
     void BuildScene(const Json& document) {
-        if (!document.is_object()) Expected(context_, "", "a scene object {\"objects\": [...]}", document);
+        if (!document.is_object()) context_.Expected("", "a scene object {\"objects\": [...]}", document);
         CheckKeys(document, {"objects"}, context_, "", "a scene");
         if (!document.contains("objects")) return;
         const Json& objects = document["objects"];
-        if (!objects.is_array()) Expected(context_, "objects", "an array of objects", objects);
+        if (!objects.is_array()) context_.Expected("objects", "an array of objects", objects);
         for (std::size_t i = 0; i < objects.size(); ++i) BuildObject(objects[i], nullptr, At("objects", i), 1);
     }
 
     void BuildTemplate(const Json& document) {
         if (!document.is_object() || !document.contains("object"))
-            Expected(context_, "", "a template object {\"object\": {...}}", document);
+            context_.Expected("", "a template object {\"object\": {...}}", document);
         CheckKeys(document, {"object"}, context_, "", "a template");
         BuildObject(document["object"], nullptr, "object", 1);
     }
@@ -164,7 +164,7 @@ private:
         if (value.contains("asset")) return ResolveAsset(value, context_, path);
         if (!value.contains("ref")) context_.Fail(path, "expected {\"ref\": id} or {\"asset\": \"path\"}");
         const Json& id = value["ref"];
-        if (!id.is_number_integer()) Expected(context_, At(path, "ref"), "an id", id);
+        if (!id.is_number_integer()) context_.Expected(At(path, "ref"), "an id", id);
         auto it = ids_.find(id.get<std::int64_t>());
         if (it == ids_.end())
             context_.Fail(path, fmt::format("no object or component with id {} in this file", id.dump()));
@@ -173,7 +173,7 @@ private:
 
     void RegisterId(const Json& id, Object& object, const std::string& path) {
         if (!id.is_number_integer() || id.get<std::int64_t>() < 1)
-            Expected(context_, path, "an id (an integer from 1)", id);
+            context_.Expected(path, "an id (an integer from 1)", id);
         if (!ids_.emplace(id.get<std::int64_t>(), &object).second)
             context_.Fail(path, fmt::format("id {} is used twice in this file", id.dump()));
     }
@@ -208,10 +208,10 @@ private:
     const TypeInfo* TransformType(const Json& description, const std::string& path) {
         if (!description.contains("transform")) return nullptr;
         const Json& placement = description["transform"];
-        if (!placement.is_object()) Expected(context_, At(path, "transform"), "an object", placement);
+        if (!placement.is_object()) context_.Expected(At(path, "transform"), "an object", placement);
         if (!placement.contains("type")) return nullptr;
         const std::string where = At(At(path, "transform"), "type");
-        if (!placement["type"].is_string()) Expected(context_, where, "a transform type name", placement["type"]);
+        if (!placement["type"].is_string()) context_.Expected(where, "a transform type name", placement["type"]);
         const std::string name = placement["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Find(name);
         if (!type) context_.Fail(where, fmt::format("unknown type '{}'", name));
@@ -234,7 +234,7 @@ private:
 
     // `depth` counts the object's ancestors and itself.
     SceneObject* BuildObject(const Json& description, Transform* parent, const std::string& path, int depth) {
-        if (!description.is_object()) Expected(context_, path, "an object", description);
+        if (!description.is_object()) context_.Expected(path, "an object", description);
         if (depth > kMaxHierarchyDepth)
             context_.Fail(path, fmt::format("the hierarchy is deeper than {} objects", kMaxHierarchyDepth));
         if (description.contains("template")) return BuildInstance(description, parent, path, depth);
@@ -243,7 +243,7 @@ private:
         std::string name = "SceneObject";
         if (description.contains("name")) {
             const Json& value = description["name"];
-            if (!value.is_string()) Expected(context_, At(path, "name"), "a string", value);
+            if (!value.is_string()) context_.Expected(At(path, "name"), "a string", value);
             name = value.get<std::string>();
         }
         SceneObject* object = Place(SceneObject::CreateHeld(name, scene_, TransformType(description, path)), parent);
@@ -257,7 +257,7 @@ private:
             } else if (key == "components") {
                 BuildComponents(*object, it.value(), where);
             } else if (key == "children") {
-                if (!it.value().is_array()) Expected(context_, where, "an array of objects", it.value());
+                if (!it.value().is_array()) context_.Expected(where, "an array of objects", it.value());
                 for (std::size_t i = 0; i < it.value().size(); ++i)
                     BuildObject(it.value()[i], &object->GetTransform(), At(where, i), depth + 1);
             } else if (key != "name") {
@@ -268,13 +268,13 @@ private:
     }
 
     void BuildComponents(SceneObject& object, const Json& list, const std::string& path) {
-        if (!list.is_array()) Expected(context_, path, "an array of components", list);
+        if (!list.is_array()) context_.Expected(path, "an array of components", list);
         // A component added first for one that requires it is the one a later entry of its type describes.
         std::vector<Component*> claimed;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string where = At(path, i);
             const Json& entry = list[i];
-            if (!entry.is_object()) Expected(context_, where, "an object with \"type\"", entry);
+            if (!entry.is_object()) context_.Expected(where, "an object with \"type\"", entry);
             CheckKeys(entry, {"id", "type", "enabled", "fields"}, context_, where, "a component");
             if (!entry.contains("type") || !entry["type"].is_string())
                 context_.Fail(At(where, "type"), "expected the component's type name");
@@ -304,7 +304,7 @@ private:
             if (entry.contains("id")) RegisterId(entry["id"], *component, At(where, "id"));
             if (entry.contains("enabled")) {
                 if (!entry["enabled"].is_boolean())
-                    Expected(context_, At(where, "enabled"), "true or false", entry["enabled"]);
+                    context_.Expected(At(where, "enabled"), "true or false", entry["enabled"]);
                 component->SetEnabled(entry["enabled"].get<bool>());
             }
             if (entry.contains("fields")) fields_.push_back({component, &entry["fields"], At(where, "fields")});
@@ -314,7 +314,7 @@ private:
     SceneObject* BuildInstance(const Json& description, Transform* parent, const std::string& path, int depth) {
         CheckKeys(description, {"template", "id", "ids", "overrides"}, context_, path, "a template placement");
         const Json& where = description["template"];
-        if (!where.is_string()) Expected(context_, At(path, "template"), "a template path", where);
+        if (!where.is_string()) context_.Expected(At(path, "template"), "a template path", where);
         SceneObject* source = nullptr;
         std::string templatePath;
         try {
@@ -335,7 +335,7 @@ private:
         if (description.contains("id")) RegisterId(description["id"], *object, At(path, "id"));
         if (description.contains("ids")) {
             const Json& ids = description["ids"];
-            if (!ids.is_object()) Expected(context_, At(path, "ids"), "an object of paths to ids", ids);
+            if (!ids.is_object()) context_.Expected(At(path, "ids"), "an object of paths to ids", ids);
             for (auto it = ids.begin(); it != ids.end(); ++it) {
                 const std::string at = path + ".ids[" + it.key() + "]";
                 RegisterId(it.value(), Member(*object, ParsePath(it.key(), context_, at), at), at);
@@ -344,7 +344,7 @@ private:
         if (description.contains("overrides")) {
             const Json& overrides = description["overrides"];
             if (!overrides.is_object())
-                Expected(context_, At(path, "overrides"), "an object of paths to values", overrides);
+                context_.Expected(At(path, "overrides"), "an object of paths to values", overrides);
             overrides_.push_back({object, &overrides, At(path, "overrides")});
         }
         return object;
@@ -417,7 +417,7 @@ private:
             context_.Fail(path, fmt::format("'{}' has no component {}", object->GetName(), head.indices[0]));
         const FieldPathToken& member = tokens[t + 1];
         if (member.name == "enabled" && member.indices.empty() && t + 2 == tokens.size()) {
-            if (!value.is_boolean()) Expected(context_, path, "true or false", value);
+            if (!value.is_boolean()) context_.Expected(path, "true or false", value);
             component->SetEnabled(value.get<bool>());
             return;
         }
@@ -462,7 +462,7 @@ BuiltObjects BuildTemplate(const Json& document, Scene& scene, const std::string
 const TypeInfo& AssetDocumentType(const Json& document, const std::string& file) {
     ReadContext context;
     context.file = file;
-    if (!document.is_object()) Expected(context, "", "an asset object {\"type\": ..., \"fields\": {...}}", document);
+    if (!document.is_object()) context.Expected("", "an asset object {\"type\": ..., \"fields\": {...}}", document);
     CheckKeys(document, {"type", "fields"}, context, "", "an asset");
     if (!document.contains("type") || !document["type"].is_string())
         context.Fail("type", "expected the asset's type name");

@@ -19,8 +19,8 @@ void ReadContext::Fail(const std::string& path, const std::string& message) cons
                                  : fmt::format("{}: {}: {}", file, path, message));
 }
 
-void Expected(const ReadContext& context, const std::string& path, std::string_view what, const Json& got) {
-    context.Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
+void ReadContext::Expected(const std::string& path, std::string_view what, const Json& got) const {
+    Fail(path, fmt::format("expected {}, got {}", what, DescribeJson(got)));
 }
 
 namespace {
@@ -47,7 +47,7 @@ private:
 };
 
 float ReadFloat(const Json& json, const ReadContext& context, const std::string& path) {
-    if (!json.is_number()) Expected(context, path, "a number", json);
+    if (!json.is_number()) context.Expected(path, "a number", json);
     const double value = json.get<double>();
     if (std::isfinite(value) && std::abs(value) > std::numeric_limits<float>::max())
         context.Fail(path, fmt::format("{} is out of the range of a float", json.dump()));
@@ -62,7 +62,7 @@ std::int64_t ReadInteger(const Json& json, std::int64_t low, std::int64_t high, 
             context.Fail(path, fmt::format("{} is out of range ({} to {})", json.dump(), low, high));
         return static_cast<std::int64_t>(value);
     }
-    if (!json.is_number_integer()) Expected(context, path, "an integer", json);
+    if (!json.is_number_integer()) context.Expected(path, "an integer", json);
     const auto value = json.get<std::int64_t>();
     if (value < low || value > high)
         context.Fail(path, fmt::format("{} is out of range ({} to {})", json.dump(), low, high));
@@ -72,7 +72,7 @@ std::int64_t ReadInteger(const Json& json, std::int64_t low, std::int64_t high, 
 // Reads an array of exactly N numbers; `what` names the form ("[x, y, z]") and the count is added.
 template <std::size_t N>
 std::array<float, N> ReadFloats(const Json& json, const ReadContext& context, std::string& path, const char* what) {
-    if (!json.is_array() || json.size() != N) Expected(context, path, fmt::format("{} ({} numbers)", what, N), json);
+    if (!json.is_array() || json.size() != N) context.Expected(path, fmt::format("{} ({} numbers)", what, N), json);
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         PathScope at(path, i);
@@ -83,7 +83,7 @@ std::array<float, N> ReadFloats(const Json& json, const ReadContext& context, st
 
 template <std::size_t N>
 std::array<int, N> ReadInts(const Json& json, const ReadContext& context, std::string& path, const char* what) {
-    if (!json.is_array() || json.size() != N) Expected(context, path, fmt::format("{} ({} integers)", what, N), json);
+    if (!json.is_array() || json.size() != N) context.Expected(path, fmt::format("{} ({} integers)", what, N), json);
     std::array<int, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         PathScope at(path, i);
@@ -97,7 +97,7 @@ std::array<int, N> ReadInts(const Json& json, const ReadContext& context, std::s
 template <std::size_t N>
 void ReadNamedFloats(const Json& json, const std::array<const char*, N>& keys, const std::array<float*, N>& into,
                      const ReadContext& context, std::string& path, const char* what) {
-    if (!json.is_object()) Expected(context, path, what, json);
+    if (!json.is_object()) context.Expected(path, what, json);
     for (auto it = json.begin(); it != json.end(); ++it) {
         std::size_t k = 0;
         while (k < N && it.key() != keys[k]) ++k;
@@ -113,7 +113,7 @@ void ReadNamedFloats(const Json& json, const std::array<const char*, N>& keys, c
 
 Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContext& context, const std::string& path) {
     if (json.is_null()) return nullptr;
-    if (!json.is_object()) Expected(context, path, "null, {\"ref\": id} or {\"asset\": \"path\"}", json);
+    if (!json.is_object()) context.Expected(path, "null, {\"ref\": id} or {\"asset\": \"path\"}", json);
     Object* target = context.resolve(json, path);
     if (!target) return nullptr;
     if (target->GetType().IsA(wanted)) return target;
@@ -129,7 +129,7 @@ Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContex
 
 void ReadRecord(const RecordInfo& record, void* value, const Json& json, const ReadContext& context,
                 std::string& path) {
-    if (!json.is_object()) Expected(context, path, "an object of fields", json);
+    if (!json.is_object()) context.Expected(path, "an object of fields", json);
     for (auto it = json.begin(); it != json.end(); ++it) {
         PathScope at(path, it.key());
         const FieldInfo* field = record.FindField(it.key());
@@ -141,14 +141,14 @@ void ReadRecord(const RecordInfo& record, void* value, const Json& json, const R
 CallbackArgument ReadArgument(std::size_t kind, const Json& json, const ReadContext& context, std::string& path) {
     switch (kind) {
     case 1:
-        if (!json.is_boolean()) Expected(context, path, "a boolean", json);
+        if (!json.is_boolean()) context.Expected(path, "a boolean", json);
         return json.get<bool>();
     case 2:
         return static_cast<int>(
             ReadInteger(json, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), context, path));
     case 3: return ReadFloat(json, context, path);
     case 4:
-        if (!json.is_string()) Expected(context, path, "a string", json);
+        if (!json.is_string()) context.Expected(path, "a string", json);
         return json.get<std::string>();
     case 5: return Ref<Object>(ReadReference(Object::StaticType(), json, context, path));
     default: context.Fail(path, "the operation takes no argument");
@@ -156,12 +156,12 @@ CallbackArgument ReadArgument(std::size_t kind, const Json& json, const ReadCont
 }
 
 void ReadCallbacks(CallbackList& list, const Json& json, const ReadContext& context, std::string& path) {
-    if (!json.is_array()) Expected(context, path, "an array of callbacks", json);
+    if (!json.is_array()) context.Expected(path, "an array of callbacks", json);
     list.Entries().clear();
     for (std::size_t i = 0; i < json.size(); ++i) {
         PathScope at(path, i);
         const Json& entry = json[i];
-        if (!entry.is_object()) Expected(context, path, "an object with \"target\" and \"method\"", entry);
+        if (!entry.is_object()) context.Expected(path, "an object with \"target\" and \"method\"", entry);
         Callback callback;
         const Json* argument = nullptr;
         for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -169,7 +169,7 @@ void ReadCallbacks(CallbackList& list, const Json& json, const ReadContext& cont
             if (it.key() == "target") {
                 callback.target = ReadReference(Object::StaticType(), it.value(), context, path);
             } else if (it.key() == "method") {
-                if (!it.value().is_string()) Expected(context, path, "an operation name", it.value());
+                if (!it.value().is_string()) context.Expected(path, "an operation name", it.value());
                 callback.method = it.value().get<std::string>();
             } else if (it.key() == "argument") {
                 argument = &it.value();
@@ -199,7 +199,7 @@ void ReadCallbacks(CallbackList& list, const Json& json, const ReadContext& cont
 void ReadValue(const ValueType& type, void* value, const Json& json, const ReadContext& context, std::string& path) {
     switch (type.kind) {
     case ValueKind::Bool:
-        if (!json.is_boolean()) Expected(context, path, "true or false", json);
+        if (!json.is_boolean()) context.Expected(path, "true or false", json);
         *static_cast<bool*>(value) = json.get<bool>();
         return;
     case ValueKind::Int:
@@ -216,11 +216,11 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
         return;
     case ValueKind::Float: *static_cast<float*>(value) = ReadFloat(json, context, path); return;
     case ValueKind::Double:
-        if (!json.is_number()) Expected(context, path, "a number", json);
+        if (!json.is_number()) context.Expected(path, "a number", json);
         *static_cast<double*>(value) = json.get<double>();
         return;
     case ValueKind::String:
-        if (!json.is_string()) Expected(context, path, "a string", json);
+        if (!json.is_string()) context.Expected(path, "a string", json);
         *static_cast<std::string*>(value) = json.get<std::string>();
         return;
     case ValueKind::Enum: {
@@ -233,7 +233,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
         if (!json.is_string() || !names.Find(json.get<std::string>(), number)) {
             std::string expected = "one of";
             for (std::size_t i = 0; i < names.values.size(); ++i) expected += (i ? ", " : " ") + names.values[i].first;
-            Expected(context, path, expected, json);
+            context.Expected(path, expected, json);
         }
         type.setEnum(value, number);
         return;
@@ -271,12 +271,12 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
     case ValueKind::Color: {
         if (json.is_string()) {
             const auto color = Color::FromHex(json.get<std::string>());
-            if (!color) Expected(context, path, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", json);
+            if (!color) context.Expected(path, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", json);
             *static_cast<Color*>(value) = *color;
             return;
         }
         if (!json.is_array() || (json.size() != 3 && json.size() != 4))
-            Expected(context, path, "a colour [r, g, b] or [r, g, b, a]", json);
+            context.Expected(path, "a colour [r, g, b] or [r, g, b, a]", json);
         Color color;
         for (std::size_t i = 0; i < json.size(); ++i) {
             PathScope at(path, i);
@@ -297,7 +297,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
             static_cast<std::uint32_t>(ReadInteger(json, 0, 0xFFFFFFFFll, context, path));
         return;
     case ValueKind::Curve: {
-        if (!json.is_array()) Expected(context, path, "an array of keys", json);
+        if (!json.is_array()) context.Expected(path, "an array of keys", json);
         AnimationCurve curve;
         for (std::size_t i = 0; i < json.size(); ++i) {
             PathScope at(path, i);
@@ -314,7 +314,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
     }
     case ValueKind::List:
     case ValueKind::Array: {
-        if (!json.is_array()) Expected(context, path, "an array", json);
+        if (!json.is_array()) context.Expected(path, "an array", json);
         if (type.kind == ValueKind::List) {
             type.resize(value, 0);  // elements start from their defaults, not from what was there
             type.resize(value, json.size());
@@ -328,7 +328,7 @@ void ReadValue(const ValueType& type, void* value, const Json& json, const ReadC
         return;
     }
     case ValueKind::Map: {
-        if (!json.is_object()) Expected(context, path, "an object of values by name", json);
+        if (!json.is_object()) context.Expected(path, "an object of values by name", json);
         type.clear(value);
         for (auto it = json.begin(); it != json.end(); ++it) {
             PathScope at(path, it.key());
@@ -362,7 +362,7 @@ void StoreField(const FieldValue& value, Object& object, const ReadContext& cont
 
 void ReadFields(const TypeInfo& type, Object& object, const Json& fields, const ReadContext& context,
                 std::string& path) {
-    if (!fields.is_object()) Expected(context, path, "an object of fields", fields);
+    if (!fields.is_object()) context.Expected(path, "an object of fields", fields);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         PathScope at(path, it.key());
         const FieldInfo* field = type.FindField(it.key());

@@ -25,10 +25,9 @@ public:
 
     // Throws LoadError "<file>: <path>: <message>".
     [[noreturn]] void Fail(const std::string& path, const std::string& message) const;
+    // Fail with "expected <what>, got <a description of got>".
+    [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) const;
 };
-
-// Fails at `path` with "expected <what>, got <a description of got>".
-[[noreturn]] void Expected(const ReadContext& context, const std::string& path, std::string_view what, const Json& got);
 
 class WriteContext {
 public:

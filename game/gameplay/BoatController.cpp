@@ -10,8 +10,7 @@
 
 void BoatController::Bind(engine::TypeBuilder<BoatController>& type) { type.Field("Poses", &BoatController::Poses); }
 
-void BoatController::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag("Player")) return;
+std::vector<CollectableItem*> BoatController::Carried(engine::Collider& other) const {
     auto* player = other.GetComponent<DORadizi::Gameplay::Player::PlayerController>();
     if (!player)
         throw engine::MissingReference(
@@ -28,10 +27,24 @@ void BoatController::OnTriggerEnter(engine::Collider& other) {
         for (const engine::Ref<CollectableItem>& item : scale->Cubbies[pan]->Items)
             if (CollectableItem* live = item.Get()) items.push_back(live);
 
-    if (items.size() > Poses.size())
+    return items;
+}
+
+std::vector<CollectableItem*> BoatController::Cargo(engine::Collider& other) const {
+    std::vector<CollectableItem*> items = Carried(other);
+    if (items.size() > Poses.size()) items.resize(Poses.size());
+    return items;
+}
+
+void BoatController::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag("Player")) return;
+    std::vector<CollectableItem*> items = Carried(other);
+    if (items.size() > Poses.size()) {
         engine::Log::Warning(fmt::format("BoatController \"{}\": {} items but {} slots; {} stay in their pans",
                                          GetName(), items.size(), Poses.size(), items.size() - Poses.size()));
-    for (std::size_t i = 0; i < items.size() && i < Poses.size(); ++i) {
+        items.resize(Poses.size());
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
         engine::SceneObject* slot = Poses[i].Get();
         if (!slot) throw engine::MissingReference(fmt::format("BoatController \"{}\": slot {} is not set", GetName(), i));
         items[i]->SetNewPos(slot->GetTransform(), kFlightDelay);

@@ -27,4 +27,12 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> Poses;
 
     void OnTriggerEnter(engine::Collider& other) override;
+    // What the boat takes from the player `other` when it arrives: pan 0's items in their order, then
+    // pan 1's, as many as there are slots. Throws engine::MissingReference when `other` carries no scale
+    // with two pans.
+    std::vector<CollectableItem*> Cargo(engine::Collider& other) const;
+
+private:
+    // Every item both pans carry, slots or not.
+    std::vector<CollectableItem*> Carried(engine::Collider& other) const;
 };

@@ -7,12 +7,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
-namespace {
-
-constexpr float kFlightSeconds = 0.7f;
-
-} // namespace
-
 void CollectableItem::Bind(engine::TypeBuilder<CollectableItem>& type) {
     type.Field("collectableData", &CollectableItem::collectableData).Method("Over", &CollectableItem::Over);
 }

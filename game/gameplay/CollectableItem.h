@@ -22,6 +22,9 @@ class CollectableItem final : public engine::Component {
 public:
     static void Bind(engine::TypeBuilder<CollectableItem>& type);
 
+    // How long the flight to a slot takes, in seconds of game time.
+    static constexpr float kFlightSeconds = 0.7f;
+
     // The item kind (authored).
     engine::Ref<CollectableData> collectableData;
 

@@ -7,10 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/gameplay/GameSound.h"
 
 namespace {
 
-constexpr float kPullRadius = 1.5f;
 constexpr float kPullGain = 8.0f;
 constexpr float kNoDirection = 1e-5f;
 
@@ -31,10 +31,16 @@ void ThrowObject::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     body->AddForce(GetTransform().Forward() * throwForce, engine::ForceMode::Impulse);
+    PlayGameSound(AudioID::Throw);
 }
 
 void ObjectPuller::Bind(engine::TypeBuilder<ObjectPuller>& type) {
     type.Field("gravityStrength", &ObjectPuller::gravityStrength).Field("affectedLayers", &ObjectPuller::affectedLayers);
+}
+
+bool ObjectPuller::Reaches(const engine::Vector3& point, float reach, int layer) const {
+    if (!affectedLayers.Contains(layer)) return false;
+    return engine::Vector3::Distance(point, GetTransform().GetPosition()) <= kPullRadius + reach;
 }
 
 void ObjectPuller::FixedUpdate() {

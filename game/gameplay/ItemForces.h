@@ -1,7 +1,7 @@
 #pragma once
 // Level objects that push throwable items about:
 // - ThrowObject flings an item that enters its volume along the thrower's forward direction, with
-//   one impulse of throwForce.
+//   one impulse of throwForce, and plays the "Throw" whoosh.
 // - ObjectPuller draws every body on affectedLayers within 1.5 units of it toward its centre with
 //   a steady force of gravityStrength x 8, once per collider of the body in reach; a body at the
 //   very centre feels nothing.
@@ -30,9 +30,15 @@ class ObjectPuller : public engine::Component {
 public:
     static void Bind(engine::TypeBuilder<ObjectPuller>& type);
 
+    // How far from its centre the puller reaches.
+    static constexpr float kPullRadius = 1.5f;
+
     // The applied force is eight times this.
     float gravityStrength = 10.0f;
     engine::LayerMask affectedLayers;
+
+    // Whether a collider reaching `reach` around `point`, on `layer`, is within the puller's sphere.
+    bool Reaches(const engine::Vector3& point, float reach, int layer) const;
 
     void FixedUpdate() override;
 

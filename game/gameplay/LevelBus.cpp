@@ -11,3 +11,16 @@ Quorvel::Managers::Events::EventManager& LevelBus(const engine::Component& who) 
             fmt::format("{} \"{}\": the registry has no event bus", who.GetType().Name(), who.GetName()));
     return *bus;
 }
+
+RunRegistrations::~RunRegistrations() {
+    if (Quorvel::Managers::Events::EventManager* bus = bus_.Get())
+        for (const auto& [type, handler] : handlers_) bus->Unregister(type, handler);
+}
+
+void RunRegistrations::Add(const engine::Component& owner, EventTypes type,
+                           Quorvel::Managers::Events::EventHandler handler) {
+    Quorvel::Managers::Events::EventManager& bus = LevelBus(owner);
+    bus_ = &bus;
+    bus.Register(type, handler, false);
+    handlers_.emplace_back(type, std::move(handler));
+}

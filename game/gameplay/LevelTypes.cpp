@@ -9,6 +9,7 @@
 #include "game/gameplay/DepthTexture.h"
 #include "game/gameplay/FinishCelebration.h"
 #include "game/gameplay/FinishController.h"
+#include "game/gameplay/FordSplash.h"
 #include "game/gameplay/ItemHopper.h"
 #include "game/gameplay/ItemForces.h"
 #include "game/gameplay/PaletteTheme.h"
@@ -22,6 +23,7 @@ void RegisterLevelTypes() {
     engine::RegisterType<ThrowObject>();
     engine::RegisterType<ObjectPuller>();
     engine::RegisterType<WaterFloating>();
+    engine::RegisterType<FordSplash>();
     engine::RegisterType<BoatController>();
     engine::RegisterType<AnimController>();
     engine::RegisterType<ItemHopper>();

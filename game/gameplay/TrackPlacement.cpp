@@ -13,7 +13,8 @@ void TrackPlacement::Bind(engine::TypeBuilder<TrackPlacement>& type) {
         .Field("distance", &TrackPlacement::distance)
         .Field("offset", &TrackPlacement::offset)
         .Field("height", &TrackPlacement::height)
-        .Field("yaw", &TrackPlacement::yaw);
+        .Field("yaw", &TrackPlacement::yaw)
+        .Field("attach", &TrackPlacement::attach);
 }
 
 void TrackPlacement::Awake() { Place(); }
@@ -38,4 +39,5 @@ void TrackPlacement::Place() {
     GetTransform().SetPositionAndRotation(point + right * offset + engine::Vector3::up * height,
                                           engine::Quaternion::LookRotation(forward) *
                                               engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+    if (attach) GetTransform().SetParent(&path->GetTransform(), true);
 }

@@ -1,215 +1,107 @@
-// Each level as the game plays it, headless, through the real manager scene: a player who watches
-// the items coming and steers the pan that keeps the scale level under each one (or steers clear)
-// wins it, and a finger that never moves loses it by the tilt.
+// Each shipped level as the game plays it, headless, through the real manager scene, with the
+// reference players of game/bot steering by touches alone: a careful catcher wins and is paid for
+// what it carried to the boat, a dodger wins with nothing, a finger that never moves loses by the tilt
+// with the meter warning first and nothing credited, and a runner held at either edge of its band
+// never stands still before the finish.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
 #include <string>
-#include <vector>
+#include <tuple>
 
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
-#include "engine/path/PathComponent.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
-#include "game/gameplay/CollectableItem.h"
-#include "game/gameplay/Cubbie.h"
-#include "game/gameplay/GameplayTypes.h"
+#include "game/bot/PlayLevel.h"
 #include "game/gameplay/ScaleController.h"
-#include "quorvel/movement/PathFollower.h"
-#include "quorvel/movement/PathFollowerMove.h"
+#include "game/gameplay/hud/TiltMeter.h"
+#include "quorvel/core/currency/CurrencyManager.h"
 #include "support/GameHarness.h"
 
 namespace {
 
-using engine::Vector3;
-
-// Where the pans and the runner's body are across the road, from the runner's middle.
-constexpr float kPanInner = 0.8f;
-constexpr float kPanOuter = 1.9f;
-constexpr float kPanMiddle = 1.35f;
-constexpr float kBody = 0.4f;
-constexpr float kBand = 1.95f;
-constexpr float kPanHeight = 2.1f;
-constexpr float kFingerY = 900.0f;
+int Balance(testing_support::GameHarness& game) { return game.Registry().CurrencyManager()->At(0).currencyAmount; }
 
 class LevelPlay : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        RegisterGameplayTypes();
-        game.Settings().controllerType = Quorvel::Managers::ControllerType::Swerve;
         engine::Prefs::SetInt("Level", GetParam());
         game.Boot();
         ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
         game.RunFrames(1);
-        engine::World& world = engine::World::Current();
-        move = world.FindObjectOfType<PathFollowerMove>();
-        ASSERT_NE(move, nullptr);
-        follower = move->GetSceneObject().GetComponentInParent<PathFollower>();
-        scale = world.FindObjectOfType<ScaleController>();
-        ASSERT_NE(scale, nullptr) << "the runner carries no scale";
     }
-
-    float Offset() const { return move->GetTransform().GetLocalPosition().x; }
-    // The scale's balance in item masses: pan 1 minus pan 0.
-    float Balance() const { return scale->Cubbies[1]->TotalMass - scale->Cubbies[0]->TotalMass; }
-
-    // How far along the runner's present road, and how far to its right, a point lies.
-    void OnRoad(const Vector3& point, float& along, float& across) const {
-        const engine::VertexPath& road = follower->CurrentPath()->GetVertexPath();
-        along = road.GetClosestDistanceAlongPath(point);
-        const Vector3 centre = road.GetPointAtDistance(along);
-        Vector3 forward = road.GetDirectionAtDistance(along);
-        const Vector3 right(forward.z, 0.0f, -forward.x);
-        across = Vector3::Dot(point - centre, right.Normalized());
-    }
-
-    // Where across the road a loose item will be when it comes down to the pans.
-    float LandingAcross(const CollectableItem& item) const {
-        const engine::Rigidbody* body = item.GetComponent<engine::Rigidbody>();
-        Vector3 at = item.GetTransform().GetPosition();
-        if (body && !body->IsKinematic()) {
-            const Vector3 v = body->GetVelocity();
-            const float height = at.y - (follower->GetTransform().GetPosition().y + kPanHeight);
-            // y(t) = height + v.y t - g t^2 / 2 reaches 0 at the later root.
-            const float g = 9.81f;
-            const float t = (v.y + std::sqrt(std::max(0.0f, v.y * v.y + 2.0f * g * height))) / g;
-            at = at + Vector3(v.x, 0.0f, v.z) * t;
-        }
-        float along = 0.0f, across = 0.0f;
-        OnRoad(at, along, across);
-        return across;
-    }
-
-    // How far an item coming down at `across` is from every part of a runner at `offset`.
-    static float Clearance(float across, float offset) {
-        const float d = std::fabs(across - offset);
-        if (d < kBody) return 0.0f;
-        if (d >= kPanInner && d <= kPanOuter) return 0.0f;
-        return d < kPanInner ? std::min(d - kBody, kPanInner - d) : d - kPanOuter;
-    }
-
-    // The offset a good player takes for an item of `mass` coming down at `across`: under the pan
-    // that leaves the scale nearest level, or clear of it when catching would tip it further.
-    float Choose(float across, float mass, float& balance) const {
-        struct Option {
-            float offset;
-            float balance;
-            float caught;
-            // Tipping past a couple of kinds is what a careful player avoids; short of that, catching
-            // more is better.
-            float Cost() const { return std::max(0.0f, std::fabs(balance) - 2.5f) * 10.0f - caught * 0.5f; }
-        };
-        std::vector<Option> options;
-        if (std::fabs(across + kPanMiddle) <= kBand) options.push_back({across + kPanMiddle, balance - mass, mass});
-        if (std::fabs(across - kPanMiddle) <= kBand) options.push_back({across - kPanMiddle, balance + mass, mass});
-        float clearest = 0.0f, clearOffset = 0.0f;
-        for (float offset = -kBand; offset <= kBand; offset += 0.05f) {
-            const float clearance = Clearance(across, offset);
-            if (clearance > clearest + 1e-4f) clearest = clearance, clearOffset = offset;
-        }
-        if (clearest > 0.25f) options.push_back({clearOffset, balance, 0.0f});
-        const auto best = std::min_element(options.begin(), options.end(),
-                                           [](const Option& a, const Option& b) { return a.Cost() < b.Cost() - 1e-4f; });
-        if (best == options.end()) return Offset();
-        balance = best->balance;
-        return best->offset;
-    }
-
-    // Plays the level until it is won or lost, at most `seconds`; steers when `steer` is set.
-    void Play(bool steer, float seconds) {
-        engine::InputSystem& fingers = engine::InputSystem::Current();
-        fingerX = 540.0f;
-        fingers.FingerDown(1, {fingerX, kFingerY});
-        float planned = 0.0f;
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-            if (game.events->Count("LevelSuccess") > 0 || game.events->Count("LevelFail") > 0) break;
-            if (steer) {
-                float runnerAlong = 0.0f, runnerAcross = 0.0f;
-                OnRoad(move->GetTransform().GetPosition(), runnerAlong, runnerAcross);
-                // Items still on their way, in the order they come; the nearest one decides where to be.
-                std::vector<std::pair<float, CollectableItem*>> coming;
-                for (CollectableItem* item : engine::World::Current().FindObjectsOfType<CollectableItem>()) {
-                    const engine::Transform* parent = item->GetTransform().GetParent();
-                    if (parent && parent->GetSceneObject().GetComponent<Cubbie>()) continue;  // caught
-                    if (item->GetTransform().GetPosition().y < follower->GetTransform().GetPosition().y + 1.0f)
-                        continue;  // down on the road
-                    if (Vector3::Distance(item->GetTransform().GetPosition(), move->GetTransform().GetPosition()) > 18.0f)
-                        continue;  // on another stretch of the track
-                    float along = 0.0f, across = 0.0f;
-                    OnRoad(item->GetTransform().GetPosition(), along, across);
-                    const float ahead = along - runnerAlong;
-                    // One past the end of this stretch waits for the next.
-                    if (along > follower->CurrentPath()->GetVertexPath().Length() - 1.0f) continue;
-                    if (ahead > -0.5f && ahead < 16.0f) coming.push_back({ahead, item});
-                }
-                std::sort(coming.begin(), coming.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-                // Items that one pan would sweep up together are one decision.
-                float balance = Balance();
-                for (std::size_t first = 0; first < coming.size();) {
-                    CollectableItem* lead = coming[first].second;
-                    const float across = LandingAcross(*lead);
-                    std::size_t end = first + 1;
-                    float mass = lead->collectableData->mass;
-                    while (end < coming.size() && coming[end].first - coming[first].first < 1.2f &&
-                           std::fabs(LandingAcross(*coming[end].second) - across) < 0.5f)
-                        mass += coming[end++].second->collectableData->mass;
-                    // Decided once the whole group is in sight, well before the runner gets there.
-                    if (coming[first].first > 12.0f) break;
-                    auto [decided, inserted] = plan.try_emplace(lead->Id().index);
-                    if (inserted) {
-                        float after = balance;
-                        decided->second.offset = Choose(across, mass, after);
-                        decided->second.change = after - balance;
-                        for (std::size_t i = first + 1; i < end; ++i)
-                            plan[coming[i].second->Id().index] = {decided->second.offset, 0.0f};
-                    }
-                    balance += decided->second.change;
-                    first = end;
-                }
-                const auto next = coming.empty() ? plan.end() : plan.find(coming.front().second->Id().index);
-                planned = next == plan.end() ? 0.0f : next->second.offset;
-                // Swipe toward the planned offset, a little each frame.
-                const float error = planned - Offset();
-                fingerX += std::clamp(error * 0.08f, -0.06f, 0.06f) * 1080.0f;
-            }
-            fingers.FingerMove(1, {fingerX, kFingerY});
-            game.RunFrames(1);
-        }
+    bot::RunResult Play(bot::Player& player, const bot::PlayLimits& limits = {}) {
+        return bot::PlayLevel(player, [this] { game.RunFrames(1); }, limits);
     }
 
     testing_support::GameHarness game;
-    PathFollowerMove* move = nullptr;
-    PathFollower* follower = nullptr;
-    ScaleController* scale = nullptr;
-    struct Decision {
-        float offset = 0.0f;
-        float change = 0.0f;  // to the balance, once the item is down
-    };
-    std::map<std::uint32_t, Decision> plan;
-    float fingerX = 0.0f;
 };
 
-TEST_P(LevelPlay, SteeringWellWinsTheLevelAndMovesOnToTheNext) {
-    Play(true, 80.0f);
-    EXPECT_EQ(game.events->Count("LevelFail"), 0) << "tilt " << scale->currentfloat;
-    EXPECT_GE(scale->Cubbies[0]->TotalMass + scale->Cubbies[1]->TotalMass, 3.0f)
-        << "a good player catches what keeps the scale level, not only steers clear";
-    EXPECT_EQ(game.events->Count("LevelSuccess"), 1);
+TEST_P(LevelPlay, ACarefulCatcherWinsIsPaidForWhatItCarriedAndMovesOnToTheNext) {
+    const auto player = bot::MakeCarefulCatcher();
+    bot::PlayLimits limits;
+    limits.trace = true;
+    const bot::RunResult result = Play(*player, limits);
+    std::string trace;
+    for (const std::string& line : result.trace) trace += line + "\n";
+    ASSERT_EQ(result.outcome, bot::Outcome::Won) << bot::OutcomeName(result.outcome) << ":\n" << trace;
+    EXPECT_GE(result.delivered, 1) << "of " << result.items;
+    EXPECT_GE(result.stars, 1);
+    EXPECT_GT(result.coins, 0);
+    EXPECT_EQ(Balance(game), result.coins) << "every coin earned has landed on the counter";
+    EXPECT_EQ(engine::Prefs::GetInt("Currency0"), result.coins);
     EXPECT_EQ(engine::Prefs::GetInt("Level"), GetParam() + 1);
 }
 
-TEST_P(LevelPlay, AFingerThatNeverMovesLosesByTheTilt) {
-    Play(false, 80.0f);
-    EXPECT_EQ(game.events->Count("LevelFail"), 1);
-    EXPECT_EQ(game.events->Count("LevelSuccess"), 0);
+TEST_P(LevelPlay, ADodgerWinsButEarnsNoCoinsAndNoStars) {
+    const auto player = bot::MakeDodger();
+    const bot::RunResult result = Play(*player);
+    ASSERT_EQ(result.outcome, bot::Outcome::Won) << bot::OutcomeName(result.outcome);
+    EXPECT_EQ(result.delivered, 0);
+    EXPECT_EQ(result.stars, 0);
+    EXPECT_EQ(Balance(game), 0);
+}
+
+// The meter is read every frame: it must have warned in some frame before the one that fails.
+TEST_P(LevelPlay, AFingerThatNeverMovesLosesByTheTiltAfterTheMeterWarnedAndEarnsNothing) {
+    const TiltMeter* meter = engine::World::Current().FindObjectOfType<TiltMeter>();
+    ASSERT_NE(meter, nullptr);
+    const auto player = bot::MakeIdleFinger();
+    bool warned = false, warnedBeforeTheFail = false;
+    const bot::RunResult result = bot::PlayLevel(*player, [&] {
+        warned = warned || meter->Warning();
+        game.RunFrames(1);
+        if (game.events->Count("LevelFail") > 0 && !warnedBeforeTheFail) warnedBeforeTheFail = warned;
+    });
+    EXPECT_EQ(result.outcome, bot::Outcome::Lost);
+    EXPECT_TRUE(warnedBeforeTheFail) << "the tilt went to the bound with no warning on the meter";
+    game.RunSeconds(3.0);
+    EXPECT_EQ(Balance(game), 0);
     EXPECT_EQ(engine::Prefs::GetInt("Level"), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLevel, LevelPlay, testing::Values(0, 1, 2));
+
+class HeldAtAnEdge : public testing::TestWithParam<std::tuple<int, int>> {};
+
+// The road, not the balance, is under test here: the scale is made unable to tip (its gain set to
+// 0) so that the held runner goes on to the finish whatever it carries.
+TEST_P(HeldAtAnEdge, NeverStandsStillBeforeTheFinish) {
+    const auto [level, side] = GetParam();
+    testing_support::GameHarness game;
+    engine::Prefs::SetInt("Level", level);
+    game.Boot();
+    ASSERT_TRUE(game.RunUntilRaised("LevelLoaded"));
+    game.RunFrames(1);
+    bot::LevelView::Find().scale->percentage = 0.0f;
+    const auto player = bot::MakeHeldFinger(side);
+    bot::PlayLimits limits;
+    limits.stallSeconds = 1.0f;
+    limits.afterWin = 0.0f;
+    const bot::RunResult result = bot::PlayLevel(*player, [&game] { game.RunFrames(1); }, limits);
+    EXPECT_EQ(result.outcome, bot::Outcome::Won) << bot::OutcomeName(result.outcome) << " after " << result.seconds << " s";
+    EXPECT_LT(result.longestStand, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLevelAndSide, HeldAtAnEdge, testing::Combine(testing::Values(0, 1, 2), testing::Values(-1, 1)));
 
 } // namespace

@@ -144,6 +144,56 @@ engine::PcmData Throw() {
     return pcm;
 }
 
+engine::PcmData Win() {
+    // A bell arpeggio climbing the major chord, then the chord rung together an octave up.
+    engine::PcmData pcm = Mono(kEffectRate, 1.45);
+    const std::vector<Partial> bell = {{1.0, 1.0, 0.35}, {2.0, 0.3, 0.16}, {3.01, 0.12, 0.07}, {4.2, 0.04, 0.03}};
+    const int run[4] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (int i = 0; i < 4; ++i) Strike(pcm.samples, kEffectRate, 0.09 * i, Hertz(run[i]), 0.7, 0.002, bell, 0.9, false);
+    for (int note : {84, 88, 91}) Strike(pcm.samples, kEffectRate, 0.42, Hertz(note), 0.45, 0.003, bell, 1.0, false);
+    Normalise(pcm);
+    Fade(pcm, 0.002, 0.25);
+    return pcm;
+}
+
+engine::PcmData Fail() {
+    // Three soft falling notes, the last one sagging in pitch: a hollow tone through a closing filter.
+    engine::PcmData pcm = Mono(kEffectRate, 1.1);
+    Filter tone;
+    const double starts[3] = {0.0, 0.17, 0.34};
+    const int notes[3] = {67, 63, 60};  // G4 E-flat4 C4
+    double phase = 0;
+    for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+        const double t = double(i) / kEffectRate;
+        int which = 0;
+        while (which < 2 && t >= starts[which + 1]) ++which;
+        const double since = t - starts[which];
+        double hertz = Hertz(notes[which]);
+        if (which == 2) hertz *= std::pow(2.0, -std::min(1.0, since / 0.6) * 2.0 / 12.0);
+        phase += kTau * hertz / kEffectRate;
+        // A square with its edges rounded by the filter sounds like a soft reed.
+        const double square = std::sin(phase) + std::sin(3.0 * phase) / 3.0 + std::sin(5.0 * phase) / 5.0;
+        tone.Tune(2400.0 * std::exp(-t / 0.7) + 300.0, 0.8, kEffectRate);
+        const double decay = which == 2 ? std::exp(-since / 0.35) : std::exp(-since / 0.12);
+        const double rise = std::min(1.0, since / 0.006);
+        pcm.samples[i] = float(rise * decay * tone.Step(square));
+    }
+    Normalise(pcm);
+    Fade(pcm, 0.002, 0.1);
+    return pcm;
+}
+
+engine::PcmData Warning() {
+    // Two short high ticks, the second a step lower, like a clock hurrying.
+    engine::PcmData pcm = Mono(kEffectRate, 0.26);
+    const std::vector<Partial> tick = {{1.0, 1.0, 0.025}, {2.76, 0.4, 0.012}};
+    Strike(pcm.samples, kEffectRate, 0.0, Hertz(93), 1.0, 0.001, tick, 0.12, false);   // A6
+    Strike(pcm.samples, kEffectRate, 0.11, Hertz(88), 0.85, 0.001, tick, 0.12, false);  // E6
+    Normalise(pcm);
+    Fade(pcm, 0.001, 0.03);
+    return pcm;
+}
+
 engine::PcmData Music() {
     // 16 bars of 4 beats at 100 beats a minute: C, A minor, F, G, two bars each, played twice.
     constexpr double kBeat = 0.6;
@@ -200,7 +250,9 @@ engine::PcmData Music() {
 }
 
 std::vector<Sound> All() {
-    return {{"Collect.wav", Collect()}, {"Put.wav", Put()}, {"Throw.wav", Throw()}, {"Music.wav", Music()}};
+    return {{"Collect.wav", Collect()}, {"Put.wav", Put()},         {"Throw.wav", Throw()},
+            {"Win.wav", Win()},         {"Fail.wav", Fail()},       {"Warning.wav", Warning()},
+            {"Music.wav", Music()}};
 }
 
 } // namespace synth

@@ -94,8 +94,10 @@ void GlRenderer::Draw2DCommand(const DrawCommand2D& command, const FrameConstant
     if (!ownTexture) {
         for (const GlProgram::Property& property : program->Properties()) {
             if (property.kind == GlProgram::PropertyKind::Texture && property.name == Material::kMainTexture) {
+                // Uploading works on a unit of its own, so the texture is bound to the sampler's unit after it.
+                const GLuint id = command.texture ? Upload(*command.texture) : white_;
                 glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(property.unit));
-                glBindTexture(GL_TEXTURE_2D, command.texture ? Upload(*command.texture) : white_);
+                glBindTexture(GL_TEXTURE_2D, id);
                 state_.material = nullptr;  // the next material binds its own textures again
             }
         }

@@ -63,6 +63,15 @@ void GameManager::LevelSuccess(Events::EventArgs*) {
     if (tutorials >= renewed.levels.size()) tutorials = 0;
     renewed.levels.erase(renewed.levels.begin(), renewed.levels.begin() + static_cast<std::ptrdiff_t>(tutorials));
     if (shuffle) Extensions::ListExtension::Shuffle(renewed.levels);
+    // The new order must not open with the level just won: the player would meet it twice running.
+    const std::int64_t n = static_cast<std::int64_t>(renewed.levels.size());
+    if (count > 0 && n > 1 && totalLevelCount > 0) {
+        const auto levelOf = [this](std::int64_t entry) { return ((entry % totalLevelCount) + totalLevelCount) % totalLevelCount; };
+        const std::int64_t won = levelOf(stored.levels[static_cast<std::size_t>((level - 1) % count)]);
+        const auto next = static_cast<std::size_t>(level % n);
+        if (levelOf(renewed.levels[next]) == won)
+            std::swap(renewed.levels[next], renewed.levels[static_cast<std::size_t>((level + 1) % n)]);
+    }
     engine::Prefs::SetString("LevelList", renewed.ToJson());
 }
 

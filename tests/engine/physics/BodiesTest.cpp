@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,32 @@ TEST_F(Bodies, ItemsParentedToAMovingKinematicBodyRideAlong) {
     EXPECT_NEAR(hit.point.y, 3.1f, 1e-3f);
     // A kinematic body moved by its transform pushes what lies in its way.
     EXPECT_NEAR(pan->GetVelocity().x, 5.0f, 1e-2f);
+}
+
+// A tray carried at a runner's pace, swerving to and fro: what rests in it stays put, not swept out by
+// walls the step sees move at that pace, and when it is let go it goes on forward rather than stop
+// dead (at about the carrier's speed, as the steps, 50 a second, measured it against frames of 60).
+TEST_F(Bodies, ALooseBoxInACarriedTrayRestsWhereItLiesAndLeavesAtTheTraysSpeed) {
+    SceneObject* carrier = SceneObject::Create("Carrier");
+    Rigidbody* tray = Body("Tray", {0, 1, 0}, true, &carrier->GetTransform());
+    tray->GetComponent<engine::BoxCollider>()->SetSize({1.2f, 0.05f, 1.2f});
+    for (const Vector3& wall : {Vector3(0.6f, 0.2f, 0), Vector3(-0.6f, 0.2f, 0), Vector3(0, 0.2f, 0.6f), Vector3(0, 0.2f, -0.6f)}) {
+        auto* side = Solid("Wall", Vector3(0, 1, 0) + wall, &tray->GetTransform());
+        side->SetSize(wall.x != 0 ? Vector3(0.05f, 0.4f, 1.2f) : Vector3(1.2f, 0.4f, 0.05f));
+    }
+    Rigidbody* box = Body("Box", {0.2f, 1.2f, 0.1f}, false, &tray->GetTransform());
+    box->GetTransform().SetLocalScale(Vector3::one * 0.3f);
+    Steps(30);
+    const Vector3 resting = box->GetTransform().GetLocalPosition();
+    for (int frame = 1; frame <= 120; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        carrier->GetTransform().SetPosition({0.4f * std::sin(t * 3.0f), 0, 8.0f * t});
+        headless.RunFrames(1);
+    }
+    ExpectNear(box->GetTransform().GetLocalPosition(), resting, 0.02f);
+    box->GetTransform().SetParent(nullptr, true);
+    headless.RunFrames(2);
+    EXPECT_GT(box->GetVelocity().z, 4.0f);
 }
 
 TEST_F(Bodies, TurningABodyKinematicFreezesItWhereItIsAndDynamicStartsItFromRest) {

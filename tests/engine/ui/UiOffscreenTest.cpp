@@ -190,3 +190,27 @@ TEST_F(UiOffscreenTest, APanelOverTheSkyShowsItsImageTextsAndToggleWhereTheyAreP
 }
 
 } // namespace
+
+namespace {
+
+// A label at a size nothing was drawn at before shows its glyphs in the first frame that draws it, as
+// in every frame after: the atlas that took its new glyphs is uploaded again and drawn from at once.
+TEST_F(UiOffscreenTest, ALabelShowsItsGlyphsInTheFirstFrameThatDrawsIt) {
+    SceneObject::Create("Camera")->AddComponent<Camera>();
+    SceneObject* canvas = CreateUiObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    SceneObject* card = Place("Card", *canvas, {0.5f, 0.5f}, {0, 0}, {860, 400});
+    Picture(*card, UiSprites::RoundedRect(), kCard, ImageType::Sliced);
+    backend.RunFrames(1);
+    Text* label = Label(*Place("LevelText", *card, {0.5f, 0.5f}, {0, 0}, {760, 160}), "Level 7", 97, FontStyle::Bold, kInk);
+    backend.RunFrames(1);
+    const Rect r = RT(label->GetSceneObject()).WorldRect();
+    const int first = DarkPixels(backend.ReadPixels(), r);
+    backend.RunFrames(2);
+    const int later = DarkPixels(backend.ReadPixels(), r);
+    EXPECT_GT(later, 1000);
+    EXPECT_NEAR(first, later, later / 20) << "the first frame's label differs from the next frames'";
+}
+
+} // namespace

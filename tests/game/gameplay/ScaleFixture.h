@@ -16,6 +16,7 @@
 #include "game/gameplay/Cubbie.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/PanPunch.h"
+#include "game/gameplay/PanSeat.h"
 #include "game/gameplay/ScaleController.h"
 #include "support/GameHarness.h"
 
@@ -55,10 +56,12 @@ protected:
     }
 
     Cubbie& Pan(int index) const { return *scale->Cubbies.at(static_cast<std::size_t>(index)); }
-    // Every component of the pan's object hears it, in order, as from the physics world.
+    // Every component of the pan's object hears it, in order, as from the physics world; all but
+    // the seat, which would set the item in the pan for real, where the physics world would then
+    // tell the pan of it a second time.
     static void Enter(Cubbie& pan, CollectableItem& item) {
         for (const auto& component : pan.GetSceneObject().Components())
-            component->OnTriggerEnter(*item.GetComponent<engine::Collider>());
+            if (!dynamic_cast<PanSeat*>(component.get())) component->OnTriggerEnter(*item.GetComponent<engine::Collider>());
     }
     static void Leave(Cubbie& pan, CollectableItem& item) {
         for (const auto& component : pan.GetSceneObject().Components())

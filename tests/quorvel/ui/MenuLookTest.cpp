@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(MenuLook, TheGamePanelSettingsFailIrisAndWin) {
-    const engine::Color accent(1.00f, 0.55f, 0.22f), fail(0.91f, 0.33f, 0.33f), win(0.33f, 0.78f, 0.47f);
+    const engine::Color accent(1.00f, 0.55f, 0.22f), fail(0.91f, 0.33f, 0.33f);
     const auto brightness = [](engine::Color32 c) { return c.r + c.g + c.b; };
     engine::Image image = Shoot("menu-game.png");
     const engine::Color32 belowTheCard = image.At(270, 100);
@@ -96,7 +96,7 @@ TEST_F(MenuLook, TheGamePanelSettingsFailIrisAndWin) {
     EventRunner::LevelSuccess();
     game.RunSeconds(0.8);
     image = Shoot("menu-win.png");
-    EXPECT_TRUE(Near(Pixel(image, *Menu().SuccessPanel(), "Card/Badge", 0.15f, 0.5f), win));
+    EXPECT_TRUE(Near(Pixel(image, *Menu().SuccessPanel(), "Card/NextButton", 0.05f, 0.5f), accent));
 }
 
 TEST_F(MenuLook, RewardsPopOutOfTheRoadAndFlyToTheCounter) {

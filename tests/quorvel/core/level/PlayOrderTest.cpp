@@ -77,6 +77,24 @@ TEST_F(PlayOrder, TenLevelsLoopingFromTheThirdPlayEveryLoopLevelOncePerPass) {
     EXPECT_EQ(played[19], orders[18][3]);
 }
 
+// Three levels looping from the second, as the game ships: whichever order a renewal draws, the level
+// after a win is never the one just won, in order or shuffled.
+TEST_F(PlayOrder, TheLevelAfterAWinIsNeverTheOneJustWon) {
+    for (const bool shuffle : {false, true}) {
+        SCOPED_TRACE(shuffle ? "shuffled" : "in order");
+        Prefs::SetInt("Level", 0);
+        Prefs::SetString("LevelList", R"({"levels":[0,1,2]})");
+        Loaded(1, 3, shuffle);
+        int last = -1;
+        for (int win = 0; win < 40; ++win) {
+            const int playing = LevelManager::ChooseLevel(StoredOrder(), Prefs::GetInt("Level"), 3);
+            EXPECT_NE(playing, last) << "after win " << win;
+            last = playing;
+            Flow().LevelSuccess(nullptr);
+        }
+    }
+}
+
 TEST_F(PlayOrder, UnusableStoredOrdersAreRebuiltWithAWarning) {
     for (const char* stored : {"not json", R"({"levels":[0,-1,2]})", R"({"order":[0]})", R"([0,1])"}) {
         SCOPED_TRACE(stored);

@@ -46,7 +46,7 @@ protected:
 TEST_F(Audio, StartUpGivesEverySoundASourceAndPlaysTheMusicMuffled) {
     Boot();
     const std::vector<engine::AudioSource*> sources = Sources();
-    ASSERT_EQ(sources.size(), 4u);  // three effects and the music
+    ASSERT_EQ(sources.size(), 7u);  // three effects, the music and the game's own three effects
     EXPECT_EQ(Manager().SoundDict().size(), 3u);
     EXPECT_EQ(Manager().SoundDict().at(AudioID::Throw)->AudioName(), "Throw");
     engine::AudioSource* music = sources[3];
@@ -170,7 +170,7 @@ TEST_F(Audio, ASecondInitializeMakesNoSourcesButAppliesTheLevelsAgain) {
     Settings().SetSoundFx(false);
     game.RunFrames(40);
     Manager().Initialize(game.Bus(), Settings());
-    EXPECT_EQ(Sources().size(), 4u);
+    EXPECT_EQ(Sources().size(), 7u);
     EXPECT_EQ(Param("MusicLowpass"), 100.0f);
     EXPECT_EQ(Param("SoundVolume"), -80.0f);
     Raise(EventTypes::LevelStart);

@@ -1,0 +1,89 @@
+#include "game/gameplay/hud/ItemMarkers.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/CollectableItem.h"
+#include "game/gameplay/Cubbie.h"
+#include "quorvel/core/registry/MainManager.h"
+#include "quorvel/movement/PathFollowerMove.h"
+
+namespace {
+
+// Above this the item is still in the air over the road, not fallen on it.
+constexpr float kAboveRoad = 0.8f;
+
+float Brightness(const engine::Color& color) { return 0.3f * color.r + 0.59f * color.g + 0.11f * color.b; }
+
+} // namespace
+
+void ItemMarkers::Bind(engine::TypeBuilder<ItemMarkers>& type) {
+    type.Field("badge", &ItemMarkers::badge)
+        .Field("range", &ItemMarkers::range)
+        .Field("hideWithin", &ItemMarkers::hideWithin)
+        .Field("lift", &ItemMarkers::lift);
+}
+
+engine::SceneObject& ItemMarkers::Badge(std::size_t index) {
+    while (badges_.size() <= index) {
+        const engine::SceneObject* authored = badge.Get();
+        if (!authored) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge is not set", GetName()));
+        badges_.emplace_back(engine::World::Current().Clone(*authored, &GetTransform()));
+    }
+    engine::SceneObject* made = badges_[index].Get();
+    if (!made) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge {} is gone", GetName(), index));
+    return *made;
+}
+
+void ItemMarkers::LateUpdate() {
+    std::size_t used = 0;
+    const Quorvel::Managers::MainManager* registry = Quorvel::Managers::MainManager::TryInstance();
+    const PathFollowerMove* runner = registry ? registry->Player.Get() : nullptr;
+    const engine::Camera* camera = engine::Camera::Main();
+    if (runner && camera) {
+        const engine::Transform& body = runner->GetTransform();
+        const engine::Transform* root = body.GetParent();
+        const engine::Vector3 at = body.GetPosition();
+        const engine::Vector3 forward = (root ? *root : body).Forward();
+        const float road = (root ? root->GetPosition() : at).y;
+        for (CollectableItem* item : engine::World::Current().FindObjectsOfType<CollectableItem>()) {
+            if (!item->collectableData) continue;
+            const engine::Transform* parent = item->GetTransform().GetParent();
+            if (parent && parent->GetSceneObject().GetComponent<Cubbie>()) continue;
+            const engine::Vector3 position = item->GetTransform().GetPosition();
+            if (position.y < road + kAboveRoad) continue;
+            const float ahead = engine::Vector3::Dot(position - at, forward);
+            if (ahead < hideWithin || ahead > range) continue;
+            const engine::Vector3 screen = camera->WorldToScreenPoint(position + engine::Vector3::up * lift);
+            if (screen.z <= 0.0f) continue;
+
+            engine::SceneObject& shown = Badge(used++);
+            if (!shown.ActiveSelf()) shown.SetActive(true);
+            // A screen point is a world position on the overlay canvas; the rectangle keeps it.
+            shown.GetTransform().SetPosition({screen.x, screen.y, 0.0f});
+            if (auto* rect = engine::ui::RectTransform::Of(shown)) rect->AdoptLocalPosition();
+            // Nearer badges grow a little, so the next item to come stands out from those behind it.
+            const float nearness = 1.0f - engine::Mathf::Clamp01((ahead - hideWithin) / std::max(1.0f, range - hideWithin));
+            shown.GetTransform().SetLocalScale(engine::Vector3::one * (0.75f + 0.4f * nearness));
+            engine::Color color = engine::Color::white;
+            if (const auto* renderer = item->GetComponent<engine::MeshRenderer>())
+                if (const engine::Material* material = renderer->GetSharedMaterial()) color = material->GetMainColor();
+            color.a = 1.0f;
+            if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
+            if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
+                mass->SetText(fmt::format("{:g}", item->collectableData->mass));
+                mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
+            }
+        }
+    }
+    for (std::size_t i = used; i < badges_.size(); ++i)
+        if (engine::SceneObject* idle = badges_[i].Get(); idle && idle->ActiveSelf()) idle->SetActive(false);
+    shown_ = static_cast<int>(used);
+}

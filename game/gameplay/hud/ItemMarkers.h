@@ -1,0 +1,38 @@
+#pragma once
+// ItemMarkers: a badge over every item that is still on its way to the runner, so that what is
+// coming reads at a phone's distance long before it arrives: a disc in the item's own colour with
+// its mass written in it, held above the item on screen. Badges show from `range` metres ahead of the
+// runner and go once the item is within `hideWithin` metres (where the item itself is large), caught,
+// fallen or behind. The badges are clones of the authored `badge` (kept inactive), with an image on
+// the badge itself and a text label under it.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+class ItemMarkers final : public engine::Component {
+    ENGINE_OBJECT(ItemMarkers, engine::Component, "ItemMarkers")
+
+public:
+    static void Bind(engine::TypeBuilder<ItemMarkers>& type);
+
+    // Authored.
+    engine::Ref<engine::SceneObject> badge;
+    float range = 45.0f;
+    float hideWithin = 2.5f;
+    // World units above the item's centre where the badge stands.
+    float lift = 0.75f;
+
+    // How many badges are shown now.
+    int Shown() const { return shown_; }
+
+    void LateUpdate() override;
+
+private:
+    engine::SceneObject& Badge(std::size_t index);
+
+    std::vector<engine::Ref<engine::SceneObject>> badges_;
+    int shown_ = 0;
+};

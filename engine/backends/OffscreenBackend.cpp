@@ -37,12 +37,16 @@ bool OffscreenBackend::Open(int width, int height) {
 
 int OffscreenBackend::RunFrames(int count) {
     if (!device_) return 0;
-    return HeadlessBackend(app_, frameTime_, &device_->surface).RunFrames(count);
+    HeadlessBackend frames(app_, frameTime_, &device_->surface);
+    frames.SetFrameTimes(frameTimes_);
+    return frames.RunFrames(count);
 }
 
 bool OffscreenBackend::RunUntil(const std::function<bool()>& done, int maxFrames) {
     if (!device_) return false;
-    return HeadlessBackend(app_, frameTime_, &device_->surface).RunUntil(done, maxFrames);
+    HeadlessBackend frames(app_, frameTime_, &device_->surface);
+    frames.SetFrameTimes(frameTimes_);
+    return frames.RunUntil(done, maxFrames);
 }
 
 Image OffscreenBackend::ReadPixels() {

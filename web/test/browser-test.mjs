@@ -175,10 +175,10 @@ function boxDifference(before, after, box, dx, dy) {
 }
 
 // Where the part of `before` inside `box` is found again in `after`: the shift (dx across, dy down)
-// that matches it best, searched over a third of the picture's width each way and a little up and
-// down; with how well it matches there, and how well the unmoved box does.
+// that matches it best, searched over nearly half the picture's width each way (a full swerve moves
+// the runner's picture about 40 % of it) and a little up and down; with how well it matches there, and how well the unmoved box does.
 function pictureShift(before, after, box) {
-  const across = Math.round(before.width / 3);
+  const across = Math.round(before.width * 0.45);
   const upDown = Math.round(before.height * 0.03);
   let best = { dx: 0, dy: 0, difference: Infinity };
   for (let dy = -upDown; dy <= upDown; dy += 4)

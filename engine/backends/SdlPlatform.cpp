@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/App.h"
 
@@ -97,7 +99,13 @@ void SdlPlatform::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawab
 void SdlPlatform::UpdateScreen() {
     int width = 0, height = 0;
     DrawableSize(width, height);
-    if (width != app_.ScreenWidth() || height != app_.ScreenHeight()) app_.SetScreen(width, height);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    // Insets wider than the screen leave an empty safe area at their meeting point, never a negative one.
+    const float left = std::clamp(insets_.left, 0.0f, w), bottom = std::clamp(insets_.bottom, 0.0f, h);
+    const float right = std::clamp(w - insets_.right, left, w), top = std::clamp(h - insets_.top, bottom, h);
+    const Rect safe = Rect::MinMaxRect(left, bottom, right, top);
+    if (width != app_.ScreenWidth() || height != app_.ScreenHeight() || safe != app_.SafeArea())
+        app_.SetScreen(width, height, safe);
 }
 
 void SdlPlatform::ToPixels(float x, float y, float& px, float& py) const {
@@ -115,10 +123,13 @@ void SdlPlatform::Deliver(const SDL_Event& event, InputSystem& input) {
     switch (event.type) {
     case SDL_QUIT: app_.Quit(); break;
     case SDL_APP_WILLENTERBACKGROUND: app_.EnterBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: app_.EnterForeground(); break;
     case SDL_WINDOWEVENT:
         // A finger held while the window loses focus would never be seen to lift.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) app_.EnterBackground();
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            app_.EnterForeground();
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // made up from a finger, which counts already

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/App.h"
 
@@ -94,7 +98,14 @@ void SdlPlatform::Present() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-void SdlPlatform::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void SdlPlatform::DrawableSize(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+    // SDL gives the window's whole points times the pixel ratio, but sizes the canvas with the points'
+    // fractions: a column 202.5 points wide holds 405 pixels, not 404. What is drawn is the canvas.
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS) return;
+#endif
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 void SdlPlatform::UpdateScreen() {
     int width = 0, height = 0;

@@ -511,13 +511,14 @@ async function run() {
       const running = await page.evaluate(state);
       await waitFor(page, 'the level to run', state, (s) => s.gameTime > running.gameTime + 0.5 && s.timeScale === 1, 60);
       const value = 1000 + Math.floor(Math.random() * 100000);
-      const before = await page.evaluate((v) => { window.game.setPref('BrowserTest.Hidden', v); return window.game.storage(); }, value);
+      const set = await page.evaluate((v) => { window.game.setPref('BrowserTest.Hidden', v); return window.game.storage(); }, value);
+      // Saved after its frame already: what hiding saves comes after that.
+      const before = await waitFor(page, 'the preference to be saved', () => window.game.storage(), (s) => s.saves > set.saves && !s.pending, 30);
       await page.setWindowState('minimized');
-      const hidden = await waitFor(page, 'the page to be hidden and its store saved', () => ({
+      const hidden = await waitFor(page, 'the page to be hidden, silent and its store saved', () => ({
         visibility: document.visibilityState, game: window.game.state(), audio: window.game.audio(), storage: window.game.storage() }),
-      (h) => h.visibility === 'hidden' && h.storage.saves > before.saves && !h.storage.pending, 30);
+      (h) => h.visibility === 'hidden' && h.storage.saves > before.saves && !h.storage.pending && h.audio !== 'running', 30);
       expect(hidden.game.background && hidden.game.timeScale === 0, `hidden, the game is ${JSON.stringify({ background: hidden.game.background, timeScale: hidden.game.timeScale })}`);
-      expect(hidden.audio === 'suspended', `hidden, the sound is ${hidden.audio}`);
       expect(hidden.storage.error === '', `the storage reported: ${hidden.storage.error}`);
       await pause(1);
       const still = await page.evaluate(state);

@@ -16,6 +16,7 @@
 #include "quorvel/services/assets/AssetManager.h"
 #include "quorvel/services/audio/AudioManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
+#include "quorvel/services/timers/BackgroundPause.h"
 #include "quorvel/ui/currency/CurrencyDrop.h"
 #include "quorvel/ui/menu/MenuManager.h"
 
@@ -64,6 +65,7 @@ void MainManager::Awake() {
     engine::Application::SetTargetFrameRate(60);
     engine::Application::SetVSyncCount(0);
     Events::EventRunner::Connect({&CurrentBus, &CurrencyAmount});
+    backgroundPause = std::make_unique<BackgroundPause>(engine::App::Current(), [this] { return EventManager(); });
     Initialize();
 }
 

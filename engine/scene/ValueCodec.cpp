@@ -8,15 +8,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
 
-void ReadContext::Fail(const std::string& path, const std::string& message) const {
-    throw LoadError(path.empty() ? fmt::format("{}: {}", file, message)
-                                 : fmt::format("{}: {}: {}", file, path, message));
+void ReadContext::Fail(const std::string& path, const std::string& message, const std::string& brokenFile) const {
+    throw LoadError(path.empty() ? fmt::format("{}: {}", file, message) : fmt::format("{}: {}: {}", file, path, message),
+                    brokenFile);
 }
 
 namespace {
@@ -128,6 +129,26 @@ Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContex
     context.Fail(path, fmt::format("expected a reference to {}, got {}", wanted.Name(), target->ToString()));
 }
 
+// Reads a field's value into `at`. A reference that reads as none when its file is broken does so,
+// the error in the log; false then.
+bool ReadFieldValue(const FieldInfo& field, void* at, const Json& json, const ReadContext& context, std::string& path) {
+    const bool reference = field.type->kind == ValueKind::Reference;
+    const std::string& consequence = !field.whenBroken.empty() || !reference ? field.whenBroken : field.type->target().WhenBroken();
+    if (consequence.empty() || !reference) {
+        ReadValue(*field.type, at, json, context, path);
+        return true;
+    }
+    try {
+        ReadValue(*field.type, at, json, context, path);
+        return true;
+    } catch (const LoadError& error) {
+        if (error.BrokenFile().empty()) throw;
+        Log::Error(fmt::format("{}; {}", error.what(), consequence));
+        field.type->set(at, nullptr);
+        return false;
+    }
+}
+
 void ReadRecord(const RecordInfo& record, void* value, const Json& json, const ReadContext& context,
                 std::string& path) {
     if (!json.is_object()) Expected(context, path, "an object of fields", json);
@@ -135,7 +156,7 @@ void ReadRecord(const RecordInfo& record, void* value, const Json& json, const R
         PathScope at(path, it.key());
         const FieldInfo* field = record.FindField(it.key());
         if (!field) context.Fail(path, "no such field in this record");
-        ReadValue(*field->type, field->Address(value), it.value(), context, path);
+        ReadFieldValue(*field, field->Address(value), it.value(), context, path);
     }
 }
 
@@ -347,7 +368,7 @@ void ReadField(const FieldInfo& field, Object& object, const Json& json, const R
                std::string& path) {
     void* owner = static_cast<void*>(&object);
     const FieldValue value(field, owner);
-    ReadValue(*field.type, value.Get(), json, context, path);
+    ReadFieldValue(field, value.Get(), json, context, path);
     StoreField(value, object, context, path);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/SceneManager.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/registry/MainManager.h"
+#include "quorvel/core/scene/EssentialScene.h"
 #include "quorvel/core/scene/ZKBehaviour.h"
 
 namespace Quorvel::Managers {
@@ -25,9 +26,7 @@ void GameManager::Initialize(Events::EventManager& bus) {
     bus.Register(EventTypes::LevelLoaded, Events::EventHandler(*this, &GameManager::LevelLoaded), false);
 }
 
-void GameManager::LoadLevel(Events::EventArgs*) {
-    engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
-}
+void GameManager::LoadLevel(Events::EventArgs*) { Scene::LoadEssentialScene("LevelLoaderScene"); }
 
 void GameManager::LevelSuccess(Events::EventArgs*) {
     Scene::AdvanceStoredLevel(totalLevelCount, tutorialLevelCount, shuffle, "GameManager");

@@ -33,7 +33,7 @@ void PoolingManager::Initialize(Events::EventManager& bus) {
             const auto poolId = static_cast<PoolID>(i);
             Pool::ObjectQueue& queue = objectPools[poolId];
             // One pool without its template leaves the others, and the game, as they are.
-            if (!entries[i].objectTemplate) {
+            if (!entries[i].objectTemplate && entries[i].objectCount > 0) {
                 engine::Log::Error(EntryText(i) + ".objectTemplate is not set; that pool stays empty");
                 continue;
             }

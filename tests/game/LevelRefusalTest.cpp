@@ -14,6 +14,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "quorvel/core/events/EventRunner.h"
+#include "quorvel/core/level/LevelManager.h"
 #include "support/GameHarness.h"
 #include "support/ShippedCopy.h"
 
@@ -161,6 +162,31 @@ TEST(NoPlayableLevel, IsSaidOnTheScreenAndTheStoredProgressStaysWhereItWas) {
     // The first level is a tutorial: after it the play order leads only to the others.
     for (const char* level : {"Level2", "Level3"})
         EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("level '") + level + "'")) << level << " was not named";
+    EXPECT_THAT(Notice(), HasSubstr("No level can be played"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RefusedLevelTemplate, IsNamedAndTheFlowGoesOnInTemplateModeToo) {
+    engine::LogCapture log;
+    testing_support::GameHarness game;
+    game.Levels().levelType = Quorvel::Managers::LevelTypes::Template;
+    game.Levels().levelTemplates[1] = nullptr;
+    game.Settings().controllerType = ControllerType::None;
+    game.Boot();
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
+    EventRunner::LevelSuccess();
+    EventRunner::LevelFinish();
+    game.RunSeconds(2);
+
+    // The second template is the only one the loop passes play.
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "(levelTemplates[1] of data/LevelManager.asset) cannot be played: its "
+                                              "template is not set"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no level the play order leads to can be played"));
+    EXPECT_EQ(engine::Prefs::GetInt("Level"), 1);
+    EXPECT_THAT(game.SceneNames(), Not(Contains("TemplateHost")));
     EXPECT_THAT(Notice(), HasSubstr("No level can be played"));
 }
 

@@ -87,7 +87,10 @@ struct SimFile {
 
 std::string NameOf(sqlite3_file* file) { return reinterpret_cast<SimFile*>(file)->name; }
 
-int Close(sqlite3_file*) { return SQLITE_OK; }
+int Close(sqlite3_file* file) {
+    reinterpret_cast<SimFile*>(file)->name.~basic_string();
+    return SQLITE_OK;
+}
 
 int Read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
     const Bytes& content = theDisk->files[NameOf(file)];
@@ -164,7 +167,9 @@ sqlite3_vfs* realVfs = nullptr;
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     auto* sim = reinterpret_cast<SimFile*>(file);
+    sim->base.pMethods = nullptr;
     new (&sim->name) std::string(name ? name : "");
+    // A file left without methods is not closed by SQLite: what it holds goes here.
     const bool exists = theDisk->files.count(sim->name) > 0;
     if (!exists && !(flags & SQLITE_OPEN_CREATE)) {
         sim->name.~basic_string();

@@ -85,9 +85,9 @@ struct FieldInfo {
     // every value is written.
     std::shared_ptr<const void> savedDefault;
     // For a reference: what becomes of the object when the asset file the reference names cannot be
-    // loaded. With a text here (or in the referred type's TypeInfo::WhenBroken) the reference reads as
-    // none and the load goes on, the error and this text in the log ("it stays silent"); empty, the
-    // load of the file that refers to it fails.
+    // loaded. With a text here the reference reads as none and the load goes on, the error and this
+    // text in the log ("its key gives none"); empty, the load of the file that refers to it fails,
+    // unless the referred type says otherwise (TypeInfo::WhenBroken).
     std::string whenBroken;
 
     static FieldInfo Member(std::string name, const ValueType& type, std::function<void*(void* owner)> address) {

@@ -98,8 +98,9 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     // Components of this type get frame calls while a scene is being edited.
     bool RunsWhileEdited() const { return runsWhileEdited_; }
-    // For an asset type: what becomes of a reference to one whose file cannot be loaded, as a field's
-    // FieldInfo::whenBroken says, for every reference to the type; empty when the load fails.
+    // For an asset type: what becomes of a reference to one whose file cannot be loaded, wherever it
+    // stands (a field, a list, a record): it reads as none with the error and this text in the log
+    // ("that sound stays silent"); empty, the load of the file that refers to it fails.
     const std::string& WhenBroken() const { return whenBroken_; }
 
     // Frame-call flags: which notifications the type overrides, so the loop visits only those.

@@ -116,7 +116,15 @@ void ReadNamedFloats(const Json& json, const std::array<const char*, N>& keys, c
 Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContext& context, const std::string& path) {
     if (json.is_null()) return nullptr;
     if (!json.is_object()) Expected(context, path, "null, {\"ref\": id} or {\"asset\": \"path\"}", json);
-    Object* target = context.resolve(json, path);
+    Object* target = nullptr;
+    try {
+        target = context.resolve(json, path);
+    } catch (const LoadError& error) {
+        // An asset of a kind the game can do without reads as none when its file is broken.
+        if (error.BrokenFile().empty() || wanted.WhenBroken().empty()) throw;
+        Log::Error(fmt::format("{}; {}", error.what(), wanted.WhenBroken()));
+        return nullptr;
+    }
     if (!target) return nullptr;
     if (target->GetType().IsA(wanted)) return target;
     // A template stands for its root object, and an object for its component of the wanted type.
@@ -129,23 +137,19 @@ Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContex
     context.Fail(path, fmt::format("expected a reference to {}, got {}", wanted.Name(), target->ToString()));
 }
 
-// Reads a field's value into `at`. A reference that reads as none when its file is broken does so,
-// the error in the log; false then.
-bool ReadFieldValue(const FieldInfo& field, void* at, const Json& json, const ReadContext& context, std::string& path) {
-    const bool reference = field.type->kind == ValueKind::Reference;
-    const std::string& consequence = !field.whenBroken.empty() || !reference ? field.whenBroken : field.type->target().WhenBroken();
-    if (consequence.empty() || !reference) {
+// Reads a field's value into `at`. A reference field that reads as none when its file is broken does
+// so, with the error in the log.
+void ReadFieldValue(const FieldInfo& field, void* at, const Json& json, const ReadContext& context, std::string& path) {
+    if (field.whenBroken.empty() || field.type->kind != ValueKind::Reference) {
         ReadValue(*field.type, at, json, context, path);
-        return true;
+        return;
     }
     try {
         ReadValue(*field.type, at, json, context, path);
-        return true;
     } catch (const LoadError& error) {
         if (error.BrokenFile().empty()) throw;
-        Log::Error(fmt::format("{}; {}", error.what(), consequence));
+        Log::Error(fmt::format("{}; {}", error.what(), field.whenBroken));
         field.type->set(at, nullptr);
-        return false;
     }
 }
 

@@ -7,11 +7,13 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/path/PathComponent.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/gameplay/FinishController.h"
 #include "quorvel/core/level/LevelChecks.h"
+#include "quorvel/movement/MoveBase.h"
 #include "quorvel/movement/PathFollower.h"
 #include "quorvel/movement/PathFollowerMove.h"
 
@@ -71,6 +73,11 @@ std::string CheckFinalFinish(engine::Scene& level) {
     const std::vector<PathFollower*> runners = Everywhere<PathFollower>(level);
     if (runners.empty()) return {};
     const PathFollower& runner = *runners.front();
+    const MoveBase* movement = runner.Movement();
+    const PathDetector* detector = runner.GetSceneObject().GetComponentInChildren<PathDetector>(true);
+    if (!runner.IsActiveAndEnabled() || !movement || !movement->IsActiveAndEnabled() || !detector ||
+        !detector->IsActiveAndEnabled())
+        return "its runner cannot move (its PathFollower, its movement and its PathDetector are not all enabled)";
 
     Body body;
     if (const auto* move = runner.GetSceneObject().GetComponentInChildren<PathFollowerMove>(true)) {
@@ -78,12 +85,17 @@ std::string CheckFinalFinish(engine::Scene& level) {
         body.least = std::min(move->positionLimit.x, move->positionLimit.y);
         body.greatest = std::max(move->positionLimit.x, move->positionLimit.y);
     }
-    std::vector<engine::Collider*> bodies;
-    runner.GetSceneObject().GetComponentsInChildren(bodies, true);
-    if (std::none_of(bodies.begin(), bodies.end(), [](const engine::Collider* collider) {
-            return collider->IsActiveAndEnabled() && collider->CompareTag("Player");
+    std::vector<engine::Collider*> colliders;
+    runner.GetSceneObject().GetComponentsInChildren(colliders, true);
+    std::vector<const engine::Collider*> tagged;
+    for (const engine::Collider* collider : colliders)
+        if (collider->IsActiveAndEnabled() && collider->CompareTag("Player")) tagged.push_back(collider);
+    if (tagged.empty()) return "its runner carries no collider tagged \"Player\", so no finish line hears it";
+    // Triggers hear only colliders that move with a body (a character controller is one).
+    if (std::none_of(tagged.begin(), tagged.end(), [](const engine::Collider* collider) {
+            return collider->GetAttachedRigidbody() || dynamic_cast<const engine::CharacterController*>(collider);
         }))
-        return "its runner carries no collider tagged \"Player\", so no finish line hears it";
+        return "its runner's collider tagged \"Player\" moves with no body, so no trigger hears it pass";
 
     std::vector<FinishController*> finals;
     for (FinishController* line : Everywhere<FinishController>(level))

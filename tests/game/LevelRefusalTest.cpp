@@ -84,6 +84,22 @@ std::vector<Slip> Slips() {
              });
          },
          "does not reach across the road"},
+        // The runner's Mover holds, after its transform, the detector, collider and body its movement
+        // needs, then the movement itself.
+        {"RunnerWithoutItsBody",
+         [](const ShippedCopy& files) {
+             files.Edit(kLevel2, [](Json& level) {
+                 PlacementOf(level, "templates/Player.template")["overrides"]["children[0].components[2].enabled"] = false;
+             });
+         },
+         "moves with no body"},
+        {"RunnerThatCannotMove",
+         [](const ShippedCopy& files) {
+             files.Edit(kLevel2, [](Json& level) {
+                 PlacementOf(level, "templates/Player.template")["overrides"]["children[0].components[3].enabled"] = false;
+             });
+         },
+         "its runner cannot move"},
         {"FinishOnlyHalfwayAcross",
          [](const ShippedCopy& files) {
              files.Edit(kLevel2, [](Json& level) {

@@ -54,8 +54,11 @@ bool Crosses(const engine::VertexPath& path, const engine::Collider& trigger, co
     for (int i = 0; i < kAcross; ++i) {
         const float offset = body.least + (body.greatest - body.least) * static_cast<float>(i) / (kAcross - 1);
         bool crossed = false;
-        for (float d = std::max(0.0f, nearest - kWindow); d <= std::min(path.Length(), nearest + kWindow) && !crossed;
-             d += kStep) {
+        // Counted in whole steps: far along a long path a float step would not move the distance on.
+        const float from = std::max(0.0f, nearest - kWindow);
+        const int steps = static_cast<int>(2.0f * kWindow / kStep);
+        for (int step = 0; step <= steps && !crossed; ++step) {
+            const float d = std::min(from + static_cast<float>(step) * kStep, path.Length());
             const engine::Quaternion turn = path.GetRotationAtDistance(d);
             const Vector3 point = path.GetPointAtDistance(d) + turn * Vector3(offset, body.height, 0.0f);
             for (engine::Collider* hit : engine::Physics::OverlapSphere(point, body.radius, engine::LayerMask::Everything(),
@@ -104,9 +107,9 @@ std::string CheckFinalFinish(engine::Scene& level) {
 
     std::vector<engine::Collider*> triggers;
     for (FinishController* line : finals) {
-        std::vector<engine::Collider*> colliders;
-        line->GetSceneObject().GetComponents(colliders);
-        for (engine::Collider* collider : colliders)
+        std::vector<engine::Collider*> onLine;
+        line->GetSceneObject().GetComponents(onLine);
+        for (engine::Collider* collider : onLine)
             if (collider->IsActiveAndEnabled() && collider->IsTrigger()) triggers.push_back(collider);
     }
     if (triggers.empty())

@@ -98,6 +98,10 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     // Components of this type get frame calls while a scene is being edited.
     bool RunsWhileEdited() const { return runsWhileEdited_; }
+    // For an asset type: what becomes of a reference to one whose file cannot be loaded, wherever it
+    // stands (a field, a list, a record): it reads as none with the error and this text in the log
+    // ("that sound stays silent"); empty, the load of the file that refers to it fails.
+    const std::string& WhenBroken() const { return whenBroken_; }
 
     // Frame-call flags: which notifications the type overrides, so the loop visits only those.
     enum Calls : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
@@ -120,6 +124,7 @@ private:
     std::function<void(Object&)> afterLoad_;
     std::vector<const TypeInfo& (*)()> required_;
     bool runsWhileEdited_ = false;
+    std::string whenBroken_;
     unsigned frameCalls_ = 0;
 };
 
@@ -208,6 +213,17 @@ public:
     // after the placement's overrides; not on clones, which copy a state already checked.
     TypeBuilder& AfterLoad(void (T::*hook)()) {
         info_.afterLoad_ = [hook](Object& object) { (static_cast<T&>(object).*hook)(); };
+        return *this;
+    }
+    // The reference field or property added last reads as none when its asset's file is broken
+    // (FieldInfo::whenBroken).
+    TypeBuilder& NoneWhenBroken(std::string consequence) {
+        info_.fields_.back().whenBroken = std::move(consequence);
+        return *this;
+    }
+    // Every reference to this asset type reads as none when its file is broken (TypeInfo::WhenBroken).
+    TypeBuilder& BrokenFileReadsAsNone(std::string consequence) {
+        info_.whenBroken_ = std::move(consequence);
         return *this;
     }
     TypeBuilder& RunsWhileEdited() {

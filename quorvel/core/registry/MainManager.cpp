@@ -9,6 +9,7 @@
 #include "quorvel/core/currency/CurrencyManager.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/GameManager.h"
+#include "quorvel/core/scene/EssentialScene.h"
 #include "quorvel/core/settings/SettingsManager.h"
 #include "quorvel/input/InputManager.h"
 #include "quorvel/movement/PathFollowerMove.h"
@@ -87,7 +88,7 @@ void MainManager::Initialize() {
     Required(gameManager, "gameManager").Initialize(bus);
     Required(inputManager, "inputManager").Initialize();
 
-    engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
+    Scene::LoadEssentialScene("LevelLoaderScene");
 }
 
 void MainManager::UnloadScene(std::string sceneName) { StartRoutine(UnloadSceneRoutine(std::move(sceneName))); }

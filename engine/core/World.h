@@ -11,8 +11,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -80,18 +80,26 @@ private:
     Digest digest_;
 };
 
-// The first camera's draw list: instance matrices and colours, and the batches' shapes (not their
-// pointers, which differ from run to run).
+// The first camera's draw list: what each instance is drawn with (its batch's queue and sub-mesh) and
+// its matrices and colour. Within a queue the order of batches, and of the instances in a batch, follows
+// the addresses of shaders, materials and meshes, which differ from build to build; so the instances'
+// digests are combined in an order of their own.
 std::uint64_t DrawListDigest(engine::RenderQueue& queue) {
     engine::RenderSystem* system = engine::RenderSystem::Find();
     if (!system || system->Cameras().empty()) return 0;
     queue.Build(*system->Cameras().front(), *system);
+    std::vector<std::uint64_t> instances;
+    for (const engine::DrawBatch& batch : queue.Batches())
+        for (std::uint32_t i = 0; i < batch.instanceCount; ++i) {
+            Digest digest;
+            digest.AddValue(batch.subMesh), digest.AddValue(batch.queue), digest.AddValue(batch.mirrored);
+            digest.AddValue(queue.Instances()[batch.firstInstance + i]);
+            instances.push_back(digest.Value());
+        }
+    std::sort(instances.begin(), instances.end());
     Digest digest;
-    for (const engine::InstanceData& instance : queue.Instances()) digest.AddValue(instance);
-    for (const engine::DrawBatch& batch : queue.Batches()) {
-        digest.AddValue(batch.subMesh), digest.AddValue(batch.queue), digest.AddValue(batch.mirrored);
-        digest.AddValue(batch.firstInstance), digest.AddValue(batch.instanceCount);
-    }
+    for (std::uint64_t instance : instances) digest.AddValue(instance);
+    digest.AddValue(queue.Batches().size());
     digest.AddValue(queue.Culled());
     return digest.Value();
 }

@@ -141,7 +141,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
             root->VisitDepthFirst(
                 [&](const SceneObject& object) {
                     for (const auto& component : object.Components()) {
-                        T* candidate = dynamic_cast<T*>(component.get());
+                        T* candidate = ObjectCast<T>(component.get());
                         if (candidate && (includeInactive || component->IsActiveAndEnabled())) {
                             found = candidate;
                             return true;
@@ -164,7 +164,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
             root->VisitDepthFirst(
                 [&](const SceneObject& object) {
                     for (const auto& component : object.Components()) {
-                        T* candidate = dynamic_cast<T*>(component.get());
+                        T* candidate = ObjectCast<T>(component.get());
                         if (candidate && (includeInactive || component->IsActiveAndEnabled())) found.push_back(candidate);
                     }
                     return false;

@@ -71,7 +71,12 @@ Material* MeshRenderer::DrawnMaterial(int index) const {
 }
 
 Mesh* MeshRenderer::GetMesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    // The filter found last stays the object's first while it lives: components are only appended.
+    const MeshFilter* filter = filter_.Get();
+    if (!filter) {
+        filter = GetComponent<MeshFilter>();
+        filter_ = const_cast<MeshFilter*>(filter);
+    }
     return filter ? filter->GetMesh() : nullptr;
 }
 

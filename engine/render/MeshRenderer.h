@@ -17,6 +17,7 @@
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer final : public Component {
     ENGINE_OBJECT(MeshRenderer, Component, "Engine.MeshRenderer")
@@ -58,6 +59,7 @@ private:
 
     std::vector<Ref<Material>> materials_;
     mutable std::vector<MaterialSlot> slots_;
+    mutable Ref<MeshFilter> filter_;  // found on first use
     std::size_t registryIndex_ = 0;
 };
 

@@ -44,20 +44,20 @@ Parts PartsOf(const SceneObject& object) {
     for (const auto& component : object.Components()) {
         Component* c = component.get();
         if (!parts.rect)
-            if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+            if (auto* rt = ObjectCast<RectTransform>(c)) {
                 parts.rect = rt;
                 continue;
             }
         if (!c->IsEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (auto* g = ObjectCast<Graphic>(c)) {
             if (parts.graphicCount < 4) parts.graphics[parts.graphicCount++] = g;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        } else if (auto* group = ObjectCast<CanvasGroup>(c)) {
             if (!parts.group) parts.group = group;
-        } else if (auto* layout = dynamic_cast<LayoutGroup*>(c)) {
+        } else if (auto* layout = ObjectCast<LayoutGroup>(c)) {
             if (!parts.layout) parts.layout = layout;
-        } else if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c)) {
+        } else if (auto* fitter = ObjectCast<ContentSizeFitter>(c)) {
             if (!parts.fitter) parts.fitter = fitter;
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
+        } else if (auto* mask = ObjectCast<RectMask2D>(c)) {
             if (!parts.mask) parts.mask = mask;
         }
     }

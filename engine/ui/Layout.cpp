@@ -37,7 +37,7 @@ Vector2 PreferredSizeOf(const SceneObject& object) {
     Vector2 size = rt ? rt->Size() : Vector2::zero;
     Vector2 best{-1.0f, -1.0f};
     for (const auto& component : object.Components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        const auto* graphic = ObjectCast<const Graphic>(component.get());
         if (!graphic || !graphic->IsEnabled()) continue;
         const Vector2 wanted = graphic->PreferredSize();
         best = Vector2::Max(best, wanted);

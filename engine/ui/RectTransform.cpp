@@ -19,7 +19,7 @@ SceneObject* CreateUiObject(std::string name, Transform* parent) {
     return SceneObject::CreateWith<RectTransform>(std::move(name), parent);
 }
 
-RectTransform* RectTransform::Of(const SceneObject& object) { return dynamic_cast<RectTransform*>(&object.GetTransform()); }
+RectTransform* RectTransform::Of(const SceneObject& object) { return ObjectCast<RectTransform>(&object.GetTransform()); }
 
 RectTransform* RectTransform::ParentRect() const {
     const Transform* parent = GetParent();
@@ -48,7 +48,7 @@ void RectTransform::Place() {
         if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
     }
     for (int i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(&GetChild(i))) child->Place();
+        if (auto* child = ObjectCast<RectTransform>(&GetChild(i))) child->Place();
 }
 
 void RectTransform::AdoptLocalPosition() {

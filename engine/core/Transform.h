@@ -87,6 +87,13 @@ public:
     // The descendant at a path of child names separated by '/', or none.
     Transform* Find(std::string_view path) const;
 
+protected:
+    // Told when this transform's own local placement, its parent or its place among its siblings
+    // changed (a re-parenting tells it twice: still in the old place, then in the new one), so a
+    // transform of a derived kind can tell whoever keeps something made from it. Not told of
+    // changes to its ancestors, nor of a value set again unchanged.
+    virtual void Changed() {}
+
 private:
     friend class SceneObject;
     friend class World;

@@ -18,6 +18,7 @@ void Transform::Bind(TypeBuilder<Transform>& type) {
 void Transform::Invalidate() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
+    ++version_;
     for (Transform* child : children_) child->Invalidate();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -26,8 +27,6 @@
 #include "engine/physics/TriangleContact.h"
 
 namespace engine {
-
-class Transform;
 
 namespace physics_detail {
 
@@ -68,6 +67,25 @@ struct MeshData {
     std::unique_ptr<btTriangleInfoMap> edges;
 };
 
+// A transform's world matrix as the simulation last took it, with the transform's version then:
+// while the version holds the matrix is unchanged, so a sync reads and compares only what moved.
+struct Seen {
+    Matrix4x4 matrix;
+    std::uint32_t version = 0;
+
+    void Take(const Transform& transform) {
+        matrix = transform.LocalToWorldMatrix();
+        version = transform.Version();
+    }
+    // Whether the transform's matrix is still the one taken.
+    bool Holds(const Transform& transform) {
+        if (transform.Version() == version) return true;
+        if (transform.LocalToWorldMatrix() != matrix) return false;
+        version = transform.Version();
+        return true;
+    }
+};
+
 struct ColliderRec {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;
@@ -83,7 +101,7 @@ struct ColliderRec {
     Vector3 scale;  // the world scale the shape was built for
     ObjectId meshId;
     std::uint64_t meshVersion = 0;
-    Matrix4x4 seen;  // the transform's matrix when last brought into the simulation
+    Seen seen;  // the transform when last brought into the simulation
     bool placed = false;
 };
 
@@ -98,7 +116,7 @@ struct BodyRec {
     bool inWorld = false;
     bool shapeDirty = true;
     int depth = 0;
-    Matrix4x4 seen;
+    Seen seen;
     bool placed = false;
 };
 

@@ -158,7 +158,7 @@ void PhysicsWorld::Impl::BuildBodyShape(BodyRec& rec) {
         shape = rec.compound.get();
     }
     for (ColliderRec* part : parts) {
-        part->seen = part->collider->GetTransform().LocalToWorldMatrix();
+        part->seen.Take(part->collider->GetTransform());
         part->placed = true;
     }
     rec.body->setCollisionShape(shape);

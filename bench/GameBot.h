@@ -59,10 +59,11 @@ struct LevelResult {
     float caughtMass = 0;  // in both pans when the level ended
     int frames = 0;
     double wallSeconds = 0;  // spent in the app's frames
-    // The frames of play (from two seconds after the start to the outcome) and the heap allocations
-    // the app made in them, when the program counts allocations.
+    // The frames of play (from two seconds after the start to the outcome), and when the program
+    // counts allocations, the heap allocations the app made in them and how many of them made any.
     int playFrames = 0;
     long playAllocations = 0;
+    int playFramesAllocating = 0;
 };
 
 class GameBot {
@@ -128,7 +129,6 @@ public:
         bool pressed = false;
         int startFrame = -1;
         int sincePanel = -1;
-        long allocationsBefore = 0;
         for (; result.frames < maxFrames; ++result.frames) {
             if (outcome_ == Outcome::None) {
                 // The previous level stays until the next one has loaded; the press waits for that.
@@ -145,11 +145,8 @@ public:
                     Input().FingerMove(finger_, {fingerX_, kFingerY});
                 }
             } else if (sincePanel < 0) {
-                if (result.playFrames == 0 && startFrame >= 0) {
-                    if (Scale()) result.caughtMass = Scale()->Cubbies[0]->TotalMass + Scale()->Cubbies[1]->TotalMass;
-                    result.playFrames = std::max(0, result.frames - startFrame - kSettleFrames);
-                    result.playAllocations = allocations_ ? allocations_() - allocationsBefore : 0;
-                }
+                if (pressed && Scale())
+                    result.caughtMass = Scale()->Cubbies[0]->TotalMass + Scale()->Cubbies[1]->TotalMass;
                 if (pressed) Input().FingerUp(finger_, {fingerX_, kFingerY});
                 pressed = false;
                 if (PanelButton()) sincePanel = 0;
@@ -169,9 +166,13 @@ public:
             } else {
                 ++sincePanel;
             }
-            if (startFrame >= 0 && result.frames == startFrame + kSettleFrames && allocations_)
-                allocationsBefore = allocations_();
+            const bool playing = startFrame >= 0 && result.frames >= startFrame + kSettleFrames && outcome_ == Outcome::None;
             result.wallSeconds += Frame();
+            if (playing) {
+                ++result.playFrames;
+                result.playAllocations += frameAllocations_;
+                result.playFramesAllocating += frameAllocations_ > 0;
+            }
             if (afterFrame) afterFrame(result.frames);
         }
         throw std::runtime_error("the level neither ended nor moved on in " + std::to_string(maxFrames) + " frames");
@@ -188,9 +189,12 @@ public:
     // Runs one frame of the app in a level; the wall seconds it took. Never inlined: profiles
     // (bench/callgrind-level) count the level's frames by this name.
     [[gnu::noinline]] double Frame() {
+        const long before = allocations_ ? allocations_() : 0;
         const auto start = std::chrono::steady_clock::now();
         backend_.RunFrames(1);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frameAllocations_ = allocations_ ? allocations_() - before : 0;
+        return seconds;
     }
 
 private:
@@ -335,6 +339,7 @@ private:
 
     std::filesystem::path folder_;
     std::function<long()> allocations_;
+    long frameAllocations_ = 0;  // in the last Frame
     engine::App app_;
     engine::HeadlessBackend backend_{app_, kFrame};
     Runner runner_;

@@ -2,8 +2,9 @@
 //
 // - BM_ShippedLevels: every shipped level in turn from a fresh start, each played to its outcome and
 //   through its panel's tap. Per level, game seconds per wall-clock second spent in the app's frames
-//   (the aim: 1,000 or more) and whether it was won; over all, the wall time of a frame and the heap
-//   allocations the app makes per frame of play (from two seconds after the start to the outcome).
+//   (the aim: 1,000 or more) and whether it was won; over all, the wall time of a frame, the heap
+//   allocations the app makes per frame of play (from two seconds after the start to the outcome) and
+//   the share of those frames that allocate at all (catching an item may; a plain frame does not).
 // - BM_ManyLevels/N: N levels one after another in one run. As the second level starts (one level
 //   played) and as the same content starts for the last time (after N, about), the live meshes,
 //   textures, materials, scene objects and objects of every kind, and the resident memory: a game
@@ -40,7 +41,7 @@ void BM_ShippedLevels(benchmark::State& state) {
                                                 ? content.scenes.size()
                                                 : content.levelTemplates.size());
         double wall = 0;
-        int frames = 0, playFrames = 0, won = 0;
+        int frames = 0, playFrames = 0, allocating = 0, won = 0;
         long playAllocations = 0;
         for (int level = 0; level < levels; ++level) {
             const bench::LevelResult result = bot.PlayLevel();
@@ -48,6 +49,7 @@ void BM_ShippedLevels(benchmark::State& state) {
             frames += result.frames;
             playFrames += result.playFrames;
             playAllocations += result.playAllocations;
+            allocating += result.playFramesAllocating;
             won += result.won;
             const std::string name = "level" + std::to_string(level + 1);
             state.counters[name + "_game_s_per_wall_s"] = result.frames * bench::GameBot::kFrame / result.wallSeconds;
@@ -58,6 +60,7 @@ void BM_ShippedLevels(benchmark::State& state) {
         state.counters["game_s_per_wall_s"] = frames * bench::GameBot::kFrame / wall;
         state.counters["us_per_frame"] = wall / frames * 1e6;
         state.counters["allocs_per_frame"] = playFrames > 0 ? static_cast<double>(playAllocations) / playFrames : -1;
+        state.counters["frames_allocating"] = playFrames > 0 ? static_cast<double>(allocating) / playFrames : -1;
         state.counters["levels_won"] = won;
     }
     state.SetLabel("aim:game_s_per_wall_s=" + std::to_string(static_cast<int>(kAimGameSecondsPerWallSecond)));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -131,7 +132,8 @@ private:
 
 // Runs `call`, logging an exception it throws as "<what> of <object> failed: <message>".
 // Every callback the frame loop makes goes through here, so one failure never stops the loop.
-void Guarded(const char* what, const Object* object, const std::function<void()>& call);
+// The callable is borrowed for the call, so a frame's callbacks allocate nothing.
+void Guarded(const char* what, const Object* object, FunctionRef<void()> call);
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {

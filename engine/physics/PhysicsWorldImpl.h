@@ -9,10 +9,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -197,6 +200,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;         // in creation order
     std::vector<BodyRec*> writeOrder;                     // parents before children
     std::vector<Contact> contacts;                        // sorted
+    std::vector<ColliderRec*> overlapping;                // OverlapSphere's, kept for its storage
+    // Box faces and edges by the bits of the half extents and margin.
+    using BoxKey = std::array<std::uint32_t, 4>;
+    std::map<BoxKey, btConvexPolyhedron> boxFeatures;
     // Kept from step to step so that a step in steady state allocates nothing.
     std::vector<Contact> next;                // the trigger contacts in place after this step
     std::vector<ColliderRec*> found;          // what one trigger touches
@@ -243,6 +250,8 @@ struct PhysicsWorld::Impl {
 
     // Shapes (PhysicsWorldShapes.cpp)
     std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& rec, const Vector3& scale);
+    // Gives a solid box its faces and edges, worked out once for each size.
+    void BoxFeatures(btBoxShape& shape, const Vector3& half);
     void BuildShape(ColliderRec& rec);
     void BuildBodyShape(BodyRec& rec);
     // Mesh colliders keep the world scale with their sign, so mirrored meshes stay mirrored.
@@ -275,8 +284,8 @@ struct PhysicsWorld::Impl {
     bool HitsTriggers(QueryTriggers triggers) const;
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask layers,
                  QueryTriggers triggers);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask layers,
-                                         QueryTriggers triggers);
+    void OverlapSphere(const Vector3& center, float radius, LayerMask layers, QueryTriggers triggers,
+                       std::vector<Collider*>& into);
 
     // Characters (PhysicsWorldCharacters.cpp)
     CollisionFlags MoveCharacter(CharacterController& controller, const Vector3& motion);

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <bit>
+
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Mesh.h"
 
@@ -49,7 +51,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         const float smallest = std::min({half.x, half.y, half.z});
         if (shape->getMargin() > smallest * 0.5f) shape->setMargin(smallest * 0.5f);
-        if (Polyhedral(rec)) shape->initializePolyhedralFeatures();
+        if (Polyhedral(rec)) BoxFeatures(*shape, half);
         return shape;
     }
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
@@ -102,6 +104,22 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
     btGenerateInternalEdgeInfo(shape.get(), data->edges.get());
     rec.triangles = std::move(data);
     return shape;
+}
+
+void PhysicsWorld::Impl::BoxFeatures(btBoxShape& shape, const Vector3& half) {
+    // The hull the library computes for a box (a millisecond's work) depends only on its size and
+    // margin: boxes of one size share it, copied, and the kept ones are dropped when they grow many.
+    constexpr std::size_t kKeptBoxes = 64;
+    const BoxKey key{std::bit_cast<std::uint32_t>(half.x), std::bit_cast<std::uint32_t>(half.y),
+                     std::bit_cast<std::uint32_t>(half.z), std::bit_cast<std::uint32_t>(shape.getMargin())};
+    auto kept = boxFeatures.find(key);
+    if (kept == boxFeatures.end()) {
+        shape.initializePolyhedralFeatures();
+        if (boxFeatures.size() >= kKeptBoxes) boxFeatures.clear();
+        boxFeatures.emplace(key, *shape.getConvexPolyhedron());
+        return;
+    }
+    shape.setPolyhedralFeatures(kept->second);
 }
 
 Vector3 PhysicsWorld::Impl::ScaleFor(const ColliderRec& rec) {

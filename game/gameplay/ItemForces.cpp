@@ -39,7 +39,8 @@ void ObjectPuller::Bind(engine::TypeBuilder<ObjectPuller>& type) {
 
 void ObjectPuller::FixedUpdate() {
     const engine::Vector3 centre = GetTransform().GetPosition();
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(centre, kPullRadius, affectedLayers)) {
+    engine::Physics::OverlapSphere(centre, kPullRadius, inReach_, affectedLayers);
+    for (engine::Collider* collider : inReach_) {
         engine::Rigidbody* body = collider->GetComponent<engine::Rigidbody>();
         if (!body) {
             if (collider->CompareTag("Throwable") &&
@@ -54,4 +55,5 @@ void ObjectPuller::FixedUpdate() {
         direction = length > kNoDirection ? direction / length : engine::Vector3::zero;
         body->AddForce(direction * (gravityStrength * kPullGain));
     }
+    inReach_.clear();
 }

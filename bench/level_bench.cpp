@@ -7,8 +7,9 @@
 //   the share of those frames that allocate at all (catching an item may; a plain frame does not).
 // - BM_ManyLevels/N: N levels one after another in one run. As the second level starts (one level
 //   played) and as the same content starts for the last time (after N, about), the live meshes,
-//   textures, materials, scene objects and objects of every kind, and the resident memory: a game
-//   that releases what each level makes counts the same at both.
+//   textures, materials, scene objects and objects of every kind (and those at the second start of
+//   that content, when the other levels' assets have all been loaded once), and the resident memory:
+//   a game that releases what each level makes counts the same at both.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -96,7 +97,7 @@ void BM_ManyLevels(benchmark::State& state) {
         bench::GameBot bot;
         // Taken as each level starts, by the content it plays: the level after the first is set
         // against the last start of that same content, so any play order compares like with like.
-        std::map<std::string, std::pair<int, Census>> firstStart, lastStart;
+        std::map<std::string, std::pair<int, Census>> firstStart, secondStart, lastStart;
         int played = 0;
         std::string second;
         bot.onStart = [&] {
@@ -106,7 +107,8 @@ void BM_ManyLevels(benchmark::State& state) {
                 content += "/" + level->GetName();
             if (played == 1) second = content;
             lastStart[content] = {played, Census::Take()};
-            firstStart.try_emplace(content, lastStart[content]);
+            if (!firstStart.try_emplace(content, lastStart[content]).second)
+                secondStart.try_emplace(content, lastStart[content]);
         };
         bot.Boot();
         double wall = 0;
@@ -132,6 +134,9 @@ void BM_ManyLevels(benchmark::State& state) {
         both("materials", first.materials, last.materials);
         both("scene_objects", first.sceneObjects, last.sceneObjects);
         both("objects", first.objects, last.objects);
+        // Objects of every kind include the assets the levels seen so far have loaded (templates hold
+        // objects of their own), which the first count predates: the second visit has them all.
+        state.counters["objects_at_second_visit"] = secondStart.count(second) ? secondStart[second].second.objects : -1;
         state.counters["played_before_last"] = lastAt;
         state.counters["rss_MiB_after_1"] = first.residentMiB;
         state.counters["rss_growth_MiB"] = last.residentMiB - first.residentMiB;

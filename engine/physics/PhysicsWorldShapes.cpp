@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Mesh.h"
@@ -110,8 +110,9 @@ void PhysicsWorld::Impl::BoxFeatures(btBoxShape& shape, const Vector3& half) {
     // The hull the library computes for a box (a millisecond's work) depends only on its size and
     // margin: boxes of one size share it, copied, and the kept ones are dropped when they grow many.
     constexpr std::size_t kKeptBoxes = 64;
-    const BoxKey key{std::bit_cast<std::uint32_t>(half.x), std::bit_cast<std::uint32_t>(half.y),
-                     std::bit_cast<std::uint32_t>(half.z), std::bit_cast<std::uint32_t>(shape.getMargin())};
+    const float values[4] = {half.x, half.y, half.z, shape.getMargin()};
+    BoxKey key;
+    std::memcpy(key.data(), values, sizeof values);
     auto kept = boxFeatures.find(key);
     if (kept == boxFeatures.end()) {
         shape.initializePolyhedralFeatures();

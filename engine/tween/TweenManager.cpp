@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Serials are unique in the process, so a handle kept from an app that has ended never matches.
-std::uint64_t nextSerial = 1;
+std::uint64_t nextTweenSerial = 1;
 
 std::vector<TweenManager*>& Managers() {
     static std::vector<TweenManager*> managers;
@@ -93,7 +93,7 @@ Tween TweenManager::Make(Kind kind, float duration, const Object* owner) {
     d.at = slots_.Grow();
     Slot& s = slots_[d.at];
     s.id = id;
-    d.serial = nextSerial++;
+    d.serial = nextTweenSerial++;
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.kind = kind;
     s.alive = true;

@@ -68,9 +68,6 @@ function(br_web_page target)
     "--shell-file=${PROJECT_SOURCE_DIR}/web/shell.html" "--pre-js=${PROJECT_SOURCE_DIR}/web/page.js"
     -sMINIFY_HTML=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=ccall
-    # Function names by index beside the page (runner.html.symbols): for a browser's stack trace, and
-    # for bench/web-sizes to split the code by part.
-    --emit-symbol-map
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets" ${fonts})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${PROJECT_SOURCE_DIR}/web/shell.html" "${PROJECT_SOURCE_DIR}/web/page.js" ${assets})

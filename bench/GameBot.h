@@ -32,6 +32,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasSystem.h"
@@ -43,6 +44,7 @@
 #include "quorvel/core/events/EventArgs.h"
 #include "quorvel/core/events/EventManager.h"
 #include "quorvel/core/events/EventTypes.h"
+#include "quorvel/core/level/LevelManager.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
 #include "quorvel/core/registry/MainManager.h"
 #include "quorvel/movement/PathFollower.h"
@@ -91,6 +93,13 @@ public:
     GameBot& operator=(const GameBot&) = delete;
 
     engine::App& App() { return app_; }
+
+    // How many levels the game ships: its level scenes, or its level templates.
+    static int ShippedLevels() {
+        const auto& content = *engine::Resources::Load<Quorvel::Managers::LevelManager>("data/LevelManager.asset");
+        return static_cast<int>(content.LevelType() == Quorvel::Managers::LevelTypes::Scene ? content.scenes.size()
+                                                                                            : content.levelTemplates.size());
+    }
 
     // Loads the manager scene alone and runs its first frame; from then on the bot hears the bus.
     void Boot() {

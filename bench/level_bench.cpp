@@ -24,8 +24,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Resources.h"
-#include "quorvel/core/level/LevelManager.h"
 #include "quorvel/core/registry/MainManager.h"
 
 namespace {
@@ -37,10 +35,7 @@ void BM_ShippedLevels(benchmark::State& state) {
     for (auto _ : state) {
         bench::GameBot bot(bench::HeapAllocations);
         bot.Boot();
-        const auto& content = *engine::Resources::Load<Quorvel::Managers::LevelManager>("data/LevelManager.asset");
-        const int levels = static_cast<int>(content.LevelType() == Quorvel::Managers::LevelTypes::Scene
-                                                ? content.scenes.size()
-                                                : content.levelTemplates.size());
+        const int levels = bench::GameBot::ShippedLevels();
         double wall = 0;
         int frames = 0, playFrames = 0, allocating = 0, won = 0;
         long playAllocations = 0;

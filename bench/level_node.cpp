@@ -7,18 +7,13 @@
 #include <string>
 
 #include "GameBot.h"
-#include "engine/scene/Resources.h"
-#include "quorvel/core/level/LevelManager.h"
 
 int main() {
     engine::Log::SetConsoleEnabled(false);
     try {
         bench::GameBot bot;
         bot.Boot();
-        const auto& content = *engine::Resources::Load<Quorvel::Managers::LevelManager>("data/LevelManager.asset");
-        const int levels = static_cast<int>(content.LevelType() == Quorvel::Managers::LevelTypes::Scene
-                                                ? content.scenes.size()
-                                                : content.levelTemplates.size());
+        const int levels = bench::GameBot::ShippedLevels();
         double wall = 0;
         int frames = 0;
         for (int level = 0; level < levels; ++level) {

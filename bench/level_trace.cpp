@@ -26,8 +26,6 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSystem.h"
-#include "quorvel/core/level/LevelManager.h"
-#include "engine/scene/Resources.h"
 
 namespace {
 
@@ -151,12 +149,6 @@ void PlayAndTrace(bench::GameBot& bot, bool steer, Trace& trace, const std::stri
                 static_cast<unsigned long long>(trace.TakeDigest()));
 }
 
-int LevelCount() {
-    const auto& content = *engine::Resources::Load<Quorvel::Managers::LevelManager>("data/LevelManager.asset");
-    return static_cast<int>(content.LevelType() == Quorvel::Managers::LevelTypes::Scene ? content.scenes.size()
-                                                                                        : content.levelTemplates.size());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +170,7 @@ int main(int argc, char** argv) {
         {
             bench::GameBot bot;
             bot.Boot();
-            levels = only > 0 ? std::min(only, LevelCount()) : LevelCount();
+            levels = only > 0 ? std::min(only, bench::GameBot::ShippedLevels()) : bench::GameBot::ShippedLevels();
             for (int level = 0; level < levels; ++level)
                 PlayAndTrace(bot, true, trace, fmt::format("steered level {}", level + 1));
         }

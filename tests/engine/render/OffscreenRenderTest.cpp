@@ -43,6 +43,21 @@ SceneObject* Place(PrimitiveType type, Material* material, const Vector3& positi
     return object;
 }
 
+// A square card facing the camera at the origin, wider than a view from 2 units away, textured once
+// across; its mesh, for tests that edit it.
+constexpr float kCardHalfSize = 3.0f;
+Mesh* Card(Material* material) {
+    Mesh* mesh = Mesh::Create();
+    const float s = kCardHalfSize;
+    mesh->SetVertices({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}});
+    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    SceneObject* object = SceneObject::Create("Card");
+    object->AddComponent<MeshFilter>()->SetMesh(mesh);
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    return mesh;
+}
+
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -133,14 +148,8 @@ TEST_F(OffscreenRenderTest, TextureScaleAndOffsetMoveTheTextureAndAnEditedMeshIs
     Material* material = Material::Create("Unlit");
     material->SetMainTexture(halves);
 
-    Mesh* mesh = Mesh::Create();
-    const float s = 3.0f;  // wider than the view
-    mesh->SetVertices({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}});
-    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
-    SceneObject* object = SceneObject::Create("Card");
-    object->AddComponent<MeshFilter>()->SetMesh(mesh);
-    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    const float s = kCardHalfSize;
+    Mesh* mesh = Card(material);
 
     const Vector3 left{-0.5f, 0, 0}, right{0.5f, 0, 0};
     Image image = Frame();
@@ -177,14 +186,7 @@ TEST_F(OffscreenRenderTest, AFineMipmappedTextureSeenFromAfarShowsTheAverageOfIt
     Material* material = Material::Create("Unlit");
     material->SetMainTexture(checker);
     material->SetMainTextureScale({40.0f, 80.0f});
-    Mesh* mesh = Mesh::Create();
-    const float s = 3.0f;
-    mesh->SetVertices({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}});
-    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
-    SceneObject* object = SceneObject::Create("Card");
-    object->AddComponent<MeshFilter>()->SetMesh(mesh);
-    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    Card(material);
     const Image image = Frame();
     for (const Vector3& at : {Vector3(-0.4f, 0.6f, 0), Vector3(0, 0, 0), Vector3(0.3f, -0.5f, 0)})
         EXPECT_TRUE(Near(At(image, *camera, at), Color(0.5f, 0.0f, 0.5f), 40)) << at;

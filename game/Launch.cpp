@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include <CLI/CLI.hpp>
+#endif
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -38,6 +40,14 @@ constexpr int kHeadlessFrames = 120;
 
 // Fills `options` from the command line; returns the exit status when the run should end here
 // (after --help, or a flag that is wrong).
+#ifdef __EMSCRIPTEN__
+// The page starts the game with no command line, so the browser's build carries no parser for one.
+std::optional<int> Parse(int argc, char**, const LaunchInfo& info, Options&) {
+    if (argc <= 1) return std::nullopt;
+    std::fprintf(stderr, "%s: the browser build takes no flags\n", info.program.c_str());
+    return 2;
+}
+#else
 std::optional<int> Parse(int argc, char** argv, const LaunchInfo& info, Options& options) {
     CLI::App cli(info.description, info.program);
     cli.add_flag("--offscreen", options.offscreen,
@@ -60,6 +70,7 @@ std::optional<int> Parse(int argc, char** argv, const LaunchInfo& info, Options&
     }
     return std::nullopt;
 }
+#endif
 
 void RunOffscreen(App& app, const Options& options) {
     OffscreenBackend offscreen(app);

@@ -31,7 +31,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/App.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"

@@ -16,6 +16,7 @@
 // Every module registers its types in one function of its own, handed to RegisterModule; the app
 // registers the engine's modules when it starts (engine/Modules.h).
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -278,6 +279,30 @@ const TypeInfo& MakeTypeInfo(const char* name, const TypeInfo* base) {
     return info;
 }
 
+// `object` as a T, or none when it is not one: the same answer as dynamic_cast, found for a type that
+// declares itself with ENGINE_OBJECT by walking its registered bases (a few pointer compares; a final
+// type is one compare) instead of the run-time library's search, which compares type names. Any other
+// type (an interface that is no registered object) goes through dynamic_cast.
+template <class T, class U>
+T* ObjectCast(U* object) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (requires { typename Plain::Self; }) {
+        if constexpr (std::is_same_v<typename Plain::Self, Plain>) {
+            if (!object) return nullptr;
+            const TypeInfo& type = object->GetType();
+            const bool is = std::is_final_v<Plain> ? &type == &Plain::StaticType() : type.IsA(Plain::StaticType());
+            T* cast = is ? static_cast<T*>(object) : nullptr;
+            // A type that names a base other than its own C++ parent would answer differently.
+            assert(cast == dynamic_cast<T*>(object) && "ENGINE_OBJECT's base is not the class's own parent");
+            return cast;
+        } else {
+            return dynamic_cast<T*>(object);
+        }
+    } else {
+        return dynamic_cast<T*>(object);
+    }
+}
+
 // Calls the type's registration so that look-ups by name find it before any instance exists.
 template <class T>
 void RegisterType() {
@@ -295,7 +320,9 @@ void RegisterModule(void (*registerTypes)());
 #define ENGINE_OBJECT(Type, BaseType, QualifiedName)                                                \
 public:                                                                                            \
     using Super = BaseType;                                                                        \
+    using Self = Type;                                                                             \
     static const ::engine::TypeInfo& StaticType() {                                                \
+        static_assert(std::is_base_of_v<BaseType, Type>, "ENGINE_OBJECT names a base the type does not derive from"); \
         static const ::engine::TypeInfo& info = ::engine::MakeTypeInfo<Type>(QualifiedName, &BaseType::StaticType()); \
         return info;                                                                               \
     }                                                                                              \

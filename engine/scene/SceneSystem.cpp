@@ -153,6 +153,8 @@ void SceneSystem::UnloadScene(Scene& scene) {
 }
 
 void SceneSystem::RunRequests() {
+    // Most frames ask for nothing: a list of their own (which allocates even empty) only when needed.
+    if (requests_.empty()) return;
     // Requests made while these run (a loaded object's Awake asking for the next scene) wait a frame.
     std::deque<Request> due;
     due.swap(requests_);

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/path/PathComponent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Scene.h"
 #include "game/gameplay/FinishController.h"
 #include "quorvel/core/level/LevelChecks.h"
 #include "quorvel/movement/MoveBase.h"

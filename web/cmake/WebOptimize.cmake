@@ -6,9 +6,14 @@
 # frame took half as long again. The price of the rest, measured by web/cmake/NodeBench.cmake under
 # Node.js: a frame's game code in 79 us against 43 us at -O3, far inside a 60 Hz frame's 16.7 ms,
 # for a download of 1.00 MB of gzipped wasm instead of 1.24 MB. bench/web-sizes splits it by part.
+# The inspector is our code too: an object left out of the link-time optimisation calls into code
+# that it reshaped, which the wasm validator refuses.
 foreach(target engine engine_backends quorvel gameplay launch)
   target_compile_options(${target} PRIVATE -Oz -flto)
 endforeach()
+if(TARGET engine_inspector)
+  target_compile_options(engine_inspector PRIVATE -Oz -flto)
+endif()
 target_compile_definitions(br_sqlite3 PRIVATE SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DECLTYPE SQLITE_OMIT_DEPRECATED
                            SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_JSON
                            SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_OMIT_UTF16 SQLITE_OMIT_COMPLETE SQLITE_OMIT_GET_TABLE

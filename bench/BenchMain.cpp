@@ -1,7 +1,9 @@
 // Shared main of the benchmark programs. Besides the library's usual table it prints one line per
 // figure: "<name> <value> <unit>", the ratio to its baseline where it has one, and the counters the
 // benchmark keeps (allocations, draw calls, shares of a step). A benchmark names its baseline with the
-// counter-free label "baseline:<other benchmark name>".
+// counter-free label "baseline:<other benchmark name>", and a figure that stands against a fixed aim
+// rather than another benchmark with "aim:<counter>=<value>" (both may be given, space-separated): the
+// line then ends with the counter's ratio to its aim.
 //
 // Run with --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true, so that a figure
 // and its baseline take turns on a busy machine) and each figure is the median of the N runs.
@@ -9,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +33,13 @@ public:
             figure.name = run.run_name.str();
             figure.nanoseconds = run.GetAdjustedRealTime() * Multiplier(run.time_unit);
             figure.repetitions = repeated ? run.repetitions : 1;
-            const std::string label = run.report_label;
-            if (label.rfind("baseline:", 0) == 0) figure.baseline = label.substr(9);
+            std::istringstream label(run.report_label);
+            for (std::string word; label >> word;) {
+                if (word.rfind("baseline:", 0) == 0) figure.baseline = word.substr(9);
+                const std::size_t equals = word.find('=');
+                if (word.rfind("aim:", 0) == 0 && equals != std::string::npos)
+                    figure.aims.emplace_back(word.substr(4, equals - 4), std::strtod(word.c_str() + equals + 1, nullptr));
+            }
             for (const auto& [name, counter] : run.counters)
                 if (name != "items_per_second" && name != "bytes_per_second")
                     figure.counters.emplace_back(name, counter.value);
@@ -52,6 +61,10 @@ public:
                     std::printf(" ratio %.2f vs %s", figure.nanoseconds / it->second, figure.baseline.c_str());
             }
             for (const auto& [name, value] : figure.counters) std::printf(" %s %.4g", name.c_str(), value);
+            for (const auto& [name, aim] : figure.aims)
+                for (const auto& [counter, value] : figure.counters)
+                    if (counter == name && aim != 0)
+                        std::printf(" | %s ratio %.2f vs aim %.4g", name.c_str(), value / aim, aim);
             std::printf("\n");
         }
     }
@@ -63,6 +76,7 @@ private:
         long long repetitions = 1;
         std::string baseline;
         std::vector<std::pair<std::string, double>> counters;
+        std::vector<std::pair<std::string, double>> aims;
     };
 
     static double Multiplier(benchmark::TimeUnit unit) {

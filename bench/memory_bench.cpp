@@ -3,42 +3,22 @@
 // the same figure; "growth" is the second over the first.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "Spawn.h"
 
 namespace {
 
 // Runs the runner offscreen for `frames` frames; its peak resident set in MiB, or a negative number
 // when it could not run or did not succeed.
 double PeakMiB(int frames, std::string& error) {
-    const std::string count = std::to_string(frames);
-    std::vector<char*> argv = {const_cast<char*>(BR_RUNNER), const_cast<char*>("--offscreen"),
-                               const_cast<char*>("--frames"), const_cast<char*>(count.c_str()), nullptr};
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, BR_RUNNER, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        error = std::string("cannot start ") + BR_RUNNER;
+    const bench::ChildRun run = bench::RunChild(BR_RUNNER, {"--offscreen", "--frames", std::to_string(frames)});
+    if (!run.succeeded) {
+        error = "the offscreen runner failed (" + std::to_string(frames) + " frames); run it by hand to see why";
         return -1;
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "the offscreen runner failed (" + count + " frames); run it by hand to see why";
-        return -1;
-    }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    return static_cast<double>(run.usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }
 
 void BM_OffscreenRunnerPeakMemory(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// Cost of the tween step: 10,000 running float tweens advanced for a frame (of fields, and through a
-// getter and setter), next to a hand-written loop
+// Cost of the tween step: 10,000 running float tweens advanced for a frame (of fields, through a
+// getter and setter given as function objects, and through member ones, the templated path), next to
+// a hand-written loop
 // over the same values with the ease written out inline (what a programmer would write without a tween
 // engine, and the figure the step is held against), and to that loop calling the engine's ease; and
 // making plus killing 10,000 tweens by identifier.
@@ -58,6 +59,25 @@ void BM_TweenSetter10k(benchmark::State& state) {
     StepTweens(state, app);
 }
 BENCHMARK(BM_TweenSetter10k);
+
+// A value behind a getter and a setter, as a component has them.
+struct Settable {
+    float value = 0;
+    float Get() const { return value; }
+    void Set(float v) { value = v; }
+};
+
+// The same through members, the templated setter path: a direct call, no function object.
+void BM_TweenMemberSetter10k(benchmark::State& state) {
+    engine::App app;
+    std::vector<Settable> values(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        values[i].value = From(i);
+        engine::Tween::To<&Settable::Get, &Settable::Set>(values[i], To(i), Duration(i));
+    }
+    StepTweens(state, app);
+}
+BENCHMARK(BM_TweenMemberSetter10k);
 
 struct Plain {
     float from, to, duration, time;

@@ -14,7 +14,9 @@
 #include <string>
 #include <system_error>
 
+#ifndef __EMSCRIPTEN__
 #include <CLI/CLI.hpp>
+#endif
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -56,6 +58,14 @@ constexpr int kLongestRun = 10'000'000;
 
 // Fills `options` from the command line; returns the exit status when the run should end here
 // (after --help, or a flag that is wrong).
+#ifdef __EMSCRIPTEN__
+// The page starts the game with no command line, so the browser's build carries no parser for one.
+std::optional<int> Parse(int argc, char**, const LaunchInfo& info, Options&) {
+    if (argc <= 1) return std::nullopt;
+    std::fprintf(stderr, "%s: the browser build takes no flags\n", info.program.c_str());
+    return 2;
+}
+#else
 std::optional<int> Parse(int argc, char** argv, const LaunchInfo& info, Options& options) {
     CLI::App cli(info.description, info.program);
     cli.add_flag("--offscreen", options.offscreen,
@@ -98,6 +108,7 @@ std::optional<int> Parse(int argc, char** argv, const LaunchInfo& info, Options&
     }
     return std::nullopt;
 }
+#endif
 
 // The frames a run takes when --frames does not say: a bot's play or a replay goes on until it is over.
 int FramesFor(const Options& options, int otherwise) {

@@ -2,10 +2,10 @@
 // game starts as it does on a phone: the manager scene comes in alone, its bootstrap sets the
 // services up and the level flow loads the stored level. `runner --help` lists the flags.
 
-#include "engine/scene/SceneManager.h"
 #include "game/Launch.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
+#include "quorvel/core/scene/EssentialScene.h"
 
 int main(int argc, char** argv) {
     return Launch(argc, argv,
@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
                   [] {
                       Quorvel::RegisterFrameworkTypes();
                       RegisterGameplayTypes();
-                      engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Additive);
+                      Quorvel::Managers::Scene::LoadEssentialScene("ManagerScene");
                   });
 }

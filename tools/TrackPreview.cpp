@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color32.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Scene.h"
 #include "quorvel/pathgen/MultiplePathGenerator.h"
 #include "quorvel/pathgen/RoadMeshCreator.h"
 

@@ -556,7 +556,8 @@ Menu::LoadingPanel& BuildLoadingPanel(SceneObject& canvas) {
     CanvasGroup* group = object.GetComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
     group->SetInteractable(false);
-    SceneObject* opening = Place("Opening", object, {0.5f, 0.5f}, {0, 0}, {2400, 2400});
+    // Wide enough to show the whole of a screen as tall as 9:21 when open.
+    SceneObject* opening = Place("Opening", object, {0.5f, 0.5f}, {0, 0}, {2800, 2800});
     IrisCover* cover = object.AddComponent<IrisCover>();
     cover->SetColor(Color(0.03f, 0.03f, 0.06f));
     cover->SetRaycastTarget(false);

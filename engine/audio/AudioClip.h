@@ -26,6 +26,9 @@ class AudioClip : public Asset {
     ENGINE_OBJECT(AudioClip, Asset, "Engine.AudioClip")
 
 public:
+    // A clip whose file cannot be read is left out where it is used: that sound stays silent.
+    static void Bind(TypeBuilder<AudioClip>& type) { type.BrokenFileReadsAsNone("that sound stays silent"); }
+
     AudioClip();
     // A clip of `pcm`, resampled to the mixer's rate; throws std::invalid_argument for a channel
     // count other than 1 or 2.
@@ -48,7 +51,8 @@ private:
 };
 
 // Lets Resources load ".wav" files as clips named after their path. A file that cannot be read
-// ends its load with a LoadError naming the file and the reason. Safe to call more than once.
+// ends its load with a LoadError naming the file and the reason; a reference to it in a scene,
+// template or data asset then reads as none (a silent sound). Safe to call more than once.
 void RegisterAudioFiles();
 
 } // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 using mixer::Command;
 
-AudioSystem::AudioSystem(App& app) : app_(app), records_(mixer::kMaxVoices), scratch_(std::size_t(mixer::kBlockFrames) * mixer::kChannels) {
+AudioSystem::AudioSystem(App& app) : app_(app), records_(mixer::kMaxVoices) {
     // Last in the frame, so sounds started during the frame are heard from its end on.
     hook_ = app.AddHook(FramePhase::EndOfFrame, [this] { PullSilently(); }, 1000);
 }
@@ -36,7 +36,7 @@ void AudioSystem::PullSilently() {
     owedFrames_ += double(app_.GetClock().UnscaledDeltaTime()) * mixer::kSampleRate;
     while (owedFrames_ >= 1.0) {
         const int frames = static_cast<int>(std::min<double>(owedFrames_, mixer::kBlockFrames));
-        core_.Render(scratch_.data(), frames);
+        core_.Skip(frames);
         owedFrames_ -= frames;
     }
 }

@@ -5,9 +5,9 @@
 //
 // Who pulls the sound out is the output's business. An audio device calls Render from its own
 // thread once it has been attached with SetExternalOutput(true). With no device (headless runs, CI)
-// the frame loop pulls the sound at the pace of real time and drops it, so voices still end when
-// their clips do and nothing piles up; a test that wants to hear the result attaches itself as the
-// output and calls Render.
+// the frame loop moves the mixer on at the pace of real time without mixing (MixerCore::Skip), so
+// voices still end when their clips do and nothing piles up; a test that wants to hear the result
+// attaches itself as the output and calls Render.
 
 #include <cstdint>
 #include <memory>
@@ -104,7 +104,6 @@ private:
     MixerCore core_;
     std::vector<Record> records_;
     std::vector<Mount> mounts_;
-    std::vector<float> scratch_;
     int groupsUsed_ = 0;
     ScopedConnection hook_;
     double owedFrames_ = 0;

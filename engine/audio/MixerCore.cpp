@@ -87,21 +87,25 @@ struct MixerCore::Group {
         }
     }
 
-    void Process(int frames) {
-        if (lowpass) {
-            int at = 0;
-            while (at < frames) {
-                const int end = gliding ? std::min(frames, at + kCutoffStep) : frames;
-                if (gliding) {
-                    const float next = std::exp(std::log(cutoff) + (std::log(cutoffTarget) - std::log(cutoff)) * kCutoffGlide);
-                    gliding = std::abs(next / cutoffTarget - 1.0f) > 1e-3f;
-                    cutoff = gliding ? next : cutoffTarget;
-                    Design();
-                }
-                Filter(at, end);
-                at = end;
+    // Runs the low-pass over a block, its cut-off gliding a step at a time; without `filter` only the
+    // glide moves on.
+    void Lowpass(int frames, bool filter) {
+        int at = 0;
+        while (at < frames) {
+            const int end = gliding ? std::min(frames, at + kCutoffStep) : frames;
+            if (gliding) {
+                const float next = std::exp(std::log(cutoff) + (std::log(cutoffTarget) - std::log(cutoff)) * kCutoffGlide);
+                gliding = std::abs(next / cutoffTarget - 1.0f) > 1e-3f;
+                cutoff = gliding ? next : cutoffTarget;
+                Design();
             }
+            if (filter) Filter(at, end);
+            at = end;
         }
+    }
+
+    void Process(int frames) {
+        if (lowpass) Lowpass(frames, true);
         const float step = (gainTarget - gain) / float(frames);
         float g = gain;
         for (int f = 0; f < frames; ++f) {
@@ -289,6 +293,39 @@ void MixerCore::RenderBlock(float* out, int frames) {
         limiterGain_ = gain;
         out[2 * f] = left * gain;
         out[2 * f + 1] = right * gain;
+    }
+}
+
+void MixerCore::SkipBlock(int frames) {
+    for (int v = 0; v < kMaxVoices; ++v) {
+        Voice& voice = voices_[v];
+        if (!voice.active) continue;
+        // As RenderBlock moves it: a frame at or past the end ends a one-off, a loop wraps there.
+        const std::uint64_t end = std::uint64_t(voice.frames) << 32;
+        const std::uint64_t lastStart = voice.position + std::uint64_t(frames - 1) * voice.step;
+        const bool ended = !voice.loop && lastStart >= end;
+        voice.position = voice.loop ? lastStart % end + voice.step : lastStart + voice.step;
+        voice.gain = voice.Target();
+        if (ended || (voice.stopping && voice.gain == 0.0f)) Finish(voice);
+    }
+    for (int g = 0; g <= topGroup_; ++g) {
+        Group& group = groups_[g];
+        if (!group.configured) continue;
+        if (group.lowpass) group.Lowpass(frames, false);
+        group.gain = group.gainTarget;
+    }
+    // Silence lets the limiter go.
+    limiterGain_ = 1.0f - (1.0f - limiterGain_) * std::pow(1.0f - kLimiterRelease, float(frames));
+}
+
+void MixerCore::Skip(int frames) {
+    Command command;
+    while (commands_.Pop(command)) Apply(command);
+    while (frames > 0) {
+        const int block = std::min(frames, kBlockFrames);
+        SkipBlock(block);
+        frames -= block;
+        rendered_ += std::uint64_t(block);
     }
 }
 

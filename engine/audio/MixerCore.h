@@ -72,6 +72,11 @@ public:
     // Rendering side (one thread at a time): applies the commands sent so far, then writes `frames`
     // interleaved stereo frames to `out`.
     void Render(float* out, int frames);
+    // The same as Render for a listener that is not there: voices move on and end, loops wrap,
+    // glides and fades run their course block by block exactly as when rendered, but nothing is
+    // mixed. Only the filters' and the limiter's memory of the signal is not kept up, which an
+    // output that starts pulling later hears as nothing but a few milliseconds of settling.
+    void Skip(int frames);
 
     // Frames rendered since the core was made; read on the rendering side.
     std::uint64_t RenderedFrames() const { return rendered_; }
@@ -81,6 +86,7 @@ private:
     struct Group;
     void Apply(const mixer::Command& command);
     void RenderBlock(float* out, int frames);
+    void SkipBlock(int frames);
     void Finish(Voice& voice);
 
     SpscQueue<mixer::Command, 1024> commands_;

@@ -31,8 +31,14 @@ bool OffscreenBackend::Open(int width, int height) {
     auto device = std::make_unique<Device>(app_, width, height);
     if (!device->surface.Start(error_)) return false;
     device->renderer.emplace(app_, device->surface.Sdl());
+    device->surface.Sdl().SetSafeInsets(insets_);
     device_ = std::move(device);
     return true;
+}
+
+void OffscreenBackend::SetSafeInsets(const SafeInsets& insets) {
+    insets_ = insets;
+    if (device_) device_->surface.Sdl().SetSafeInsets(insets);
 }
 
 int OffscreenBackend::RunFrames(int count) {
@@ -143,6 +149,15 @@ void OffscreenBackend::PushWheel(float x, float y) {
     event.wheel.preciseY = y;
     event.wheel.x = static_cast<Sint32>(x);
     event.wheel.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&event);
+}
+
+void OffscreenBackend::PushMinimised(bool minimised) {
+    if (!device_) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowId(device_->surface.Sdl().Window());
+    event.window.event = minimised ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
     SDL_PushEvent(&event);
 }
 

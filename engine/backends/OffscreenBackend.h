@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/Platform.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -58,6 +59,13 @@ public:
     void PushText(const std::string& text);
     void PushWheel(float x, float y);
 
+    // The window going to the taskbar (the app to the background), or coming back.
+    void PushMinimised(bool minimised);
+
+    // A screen with a notch or rounded corners: its safe area leaves out these insets from the next
+    // frame on. Kept for surfaces opened later.
+    void SetSafeInsets(const SafeInsets& insets);
+
 private:
     struct Device;
 
@@ -66,6 +74,7 @@ private:
     std::function<double(double)> frameTimes_;
     std::unique_ptr<Device> device_;
     std::string error_;
+    SafeInsets insets_;
 };
 
 } // namespace engine

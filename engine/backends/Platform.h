@@ -8,6 +8,16 @@
 
 namespace engine {
 
+// How far in from each edge the screen is hidden or rounded away (a notch, rounded corners, a home
+// bar), in pixels: the app's safe area is what lies inside them.
+struct SafeInsets {
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    friend bool operator==(const SafeInsets&, const SafeInsets&) = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;

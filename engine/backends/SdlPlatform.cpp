@@ -2,6 +2,12 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/App.h"
 
@@ -141,12 +147,25 @@ void SdlPlatform::Present() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-void SdlPlatform::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void SdlPlatform::DrawableSize(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+    // SDL gives the window's whole points times the pixel ratio, but sizes the canvas with the points'
+    // fractions: a column 202.5 points wide holds 405 pixels, not 404. What is drawn is the canvas.
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS) return;
+#endif
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 void SdlPlatform::UpdateScreen() {
     int width = 0, height = 0;
     DrawableSize(width, height);
-    if (width != app_.ScreenWidth() || height != app_.ScreenHeight()) app_.SetScreen(width, height);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    // Insets wider than the screen leave an empty safe area at their meeting point, never a negative one.
+    const float left = std::clamp(insets_.left, 0.0f, w), bottom = std::clamp(insets_.bottom, 0.0f, h);
+    const float right = std::clamp(w - insets_.right, left, w), top = std::clamp(h - insets_.top, bottom, h);
+    const Rect safe = Rect::MinMaxRect(left, bottom, right, top);
+    if (width != app_.ScreenWidth() || height != app_.ScreenHeight() || safe != app_.SafeArea())
+        app_.SetScreen(width, height, safe);
 }
 
 void SdlPlatform::ToPixels(float x, float y, float& px, float& py) const {
@@ -164,10 +183,13 @@ void SdlPlatform::Deliver(const SDL_Event& event, InputSystem& input) {
     switch (event.type) {
     case SDL_QUIT: app_.Quit(); break;
     case SDL_APP_WILLENTERBACKGROUND: app_.EnterBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: app_.EnterForeground(); break;
     case SDL_WINDOWEVENT:
         // A finger held while the window loses focus would never be seen to lift.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.CancelAll();
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) app_.EnterBackground();
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            app_.EnterForeground();
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // made up from a finger, which counts already

@@ -49,6 +49,9 @@ public:
     void MakeCurrent();
     // The drawable size in pixels, which is larger than the window's on high-DPI screens.
     void DrawableSize(int& width, int& height) const;
+    // The screen's insets in drawable pixels, which the app's safe area leaves out from the next frame
+    // on; none by default, as SDL 2 reports none. Insets wider than the screen leave an empty area.
+    void SetSafeInsets(const SafeInsets& insets) { insets_ = insets; }
 
 private:
     // Window points to drawable pixels with the origin at the lower-left.
@@ -63,6 +66,7 @@ private:
     Uint32 flags_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    SafeInsets insets_;
 };
 
 } // namespace engine

@@ -1,7 +1,9 @@
 // The window backend in the browser: the SDL platform on the page's canvas with a WebGL2 context. The
 // page sizes the canvas (portrait, in device pixels) and the frames follow it; Run hands the frames to
 // the browser, one per animation frame, which paces them itself, so the frame-rate target is not
-// waited for here. Sound plays once the page has seen a gesture (web/page.js resumes it).
+// waited for here. Sound plays once the page has seen a gesture (web/page.js resumes it). The screen's
+// safe area is the canvas less the page's safe-area insets (a notch, rounded corners), which
+// web/page.js measures; the page going out of sight and back is the app's background and foreground.
 
 #include "engine/backends/WindowBackend.h"
 
@@ -13,6 +15,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,9 +29,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/App.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -59,6 +66,19 @@ struct PageStats {
 
 PageStats stats;
 
+// The page's safe-area insets in canvas pixels, as web/page.js measures them (none when it cannot).
+EM_JS(void, page_safe_insets, (float* out), {
+    var insets = Module.safeInsets ? Module.safeInsets() : null;
+    var sides = ['top', 'right', 'bottom', 'left'];
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = insets && isFinite(insets[sides[i]]) ? insets[sides[i]] : 0;
+});
+
+SafeInsets PageSafeInsets() {
+    float sides[4] = {};
+    page_safe_insets(sides);
+    return {sides[0], sides[1], sides[2], sides[3]};
+}
+
 } // namespace
 
 WindowBackend::WindowBackend(App& app) : app_(app) {}
@@ -76,6 +96,8 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
     // Fingers come as touches and the mouse as a finger of its own, as in the desktop window.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Known before the first frame, as the interface fits itself to the safe area once, at its start.
+    device->platform.SetSafeInsets(PageSafeInsets());
     if (!device->platform.Start(error_)) return false;
     device->renderer.emplace(app_, device->platform);
     device->lastMs = emscripten_get_now();
@@ -91,6 +113,7 @@ bool WindowBackend::Open(const std::string& title, int width, int height) {
 bool WindowBackend::RunFrame() {
     if (!device_) return false;
     Device& d = *device_;
+    d.platform.SetSafeInsets(PageSafeInsets());
     d.platform.NewFrame();
     if (app_.QuitRequested()) return false;
     const double start = emscripten_get_now();
@@ -136,16 +159,23 @@ void WindowBackend::Run() {
 // The page's window onto the game: web/page.js reads these through ccall.
 extern "C" {
 
-// Frames run, the screen in pixels, the loaded scenes, the touches seen and the first frame's time, as
-// a JSON object; empty until the frames run.
+// Frames run, the screen and its safe area in pixels (x, y from the lower left, width, height), the
+// time scale and the game time, whether the app is in the background, the loaded scenes, the
+// touches seen and the first frame's time, as a JSON object; empty until the frames run.
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
     using namespace engine;
     nlohmann::json state = nlohmann::json::object();
     if (stats.running) {
+        App& app = App::Current();
         state["frames"] = stats.frames;
         state["firstFrameAt"] = stats.firstFrameAt;
-        state["width"] = App::Current().ScreenWidth();
-        state["height"] = App::Current().ScreenHeight();
+        state["width"] = app.ScreenWidth();
+        state["height"] = app.ScreenHeight();
+        const Rect safe = app.SafeArea();
+        state["safeArea"] = {safe.x, safe.y, safe.width, safe.height};
+        state["timeScale"] = Time::TimeScale();
+        state["gameTime"] = Time::GameTime();
+        state["background"] = app.InBackground();
         nlohmann::json scenes = nlohmann::json::array();
         for (int i = 0; i < SceneManager::SceneCount(); ++i) scenes.push_back(SceneManager::GetSceneAt(i).Name());
         state["scenes"] = scenes;
@@ -178,6 +208,41 @@ EMSCRIPTEN_KEEPALIVE const char* web_screen_point(const char* tag) {
     }
     static std::string text;
     text = point.dump();
+    return text.c_str();
+}
+
+// The page went out of sight (1: another tab, the phone's home screen, a locked screen) or came back
+// (0). Nothing happens before the frames run.
+EMSCRIPTEN_KEEPALIVE void web_set_background(int inBackground) {
+    engine::App* app = engine::stats.running ? engine::App::TryCurrent() : nullptr;
+    if (!app) return;
+    if (inBackground)
+        app->EnterBackground();
+    else
+        app->EnterForeground();
+}
+
+// Every active button of the interface: its object's name, its rectangle on the screen [x, y, width,
+// height] in pixels from the lower left, and how opaque its canvas groups leave it (0: hidden), as a
+// JSON array. The browser test checks the buttons a player can see against the safe area with it.
+EMSCRIPTEN_KEEPALIVE const char* web_buttons() {
+    using namespace engine;
+    nlohmann::json buttons = nlohmann::json::array();
+    if (stats.running) {
+        App::Current().GetWorld().ForEachObject([&](SceneObject& object) {
+            if (!object.ActiveInHierarchy() || !object.GetComponent<ui::Button>()) return;
+            const ui::RectTransform* rect = ui::RectTransform::Of(object);
+            if (!rect) return;
+            std::vector<ui::CanvasGroup*> groups;
+            object.GetComponentsInParent(groups);
+            float alpha = 1.0f;
+            for (const ui::CanvasGroup* group : groups) alpha *= group->GetAlpha();
+            const Rect area = rect->WorldRect();
+            buttons.push_back({{"name", object.GetName()}, {"rect", {area.x, area.y, area.width, area.height}}, {"alpha", alpha}});
+        });
+    }
+    static std::string text;
+    text = buttons.dump();
     return text.c_str();
 }
 

@@ -44,4 +44,9 @@ void Asset::FreeAll() {
 
 std::size_t Asset::Count() { return Store().size(); }
 
+std::size_t Asset::Count(const TypeInfo& type) {
+    return static_cast<std::size_t>(
+        std::count_if(Store().begin(), Store().end(), [&type](const auto& asset) { return asset->GetType().IsA(type); }));
+}
+
 } // namespace engine

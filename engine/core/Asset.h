@@ -26,6 +26,8 @@ public:
     // Frees every asset in the store, newest first.
     static void FreeAll();
     static std::size_t Count();
+    // How many assets of `type` or a type derived from it the store holds.
+    static std::size_t Count(const TypeInfo& type);
 
 protected:
     void QueueDestroy() override { DestroyNow(); }

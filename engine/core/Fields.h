@@ -84,6 +84,11 @@ struct FieldInfo {
     // The value saving leaves out, for a property of a type that cannot be made to ask; none when
     // every value is written.
     std::shared_ptr<const void> savedDefault;
+    // For a reference: what becomes of the object when the asset file the reference names cannot be
+    // loaded. With a text here the reference reads as none and the load goes on, the error and this
+    // text in the log ("its key gives none"); empty, the load of the file that refers to it fails,
+    // unless the referred type says otherwise (TypeInfo::WhenBroken).
+    std::string whenBroken;
 
     static FieldInfo Member(std::string name, const ValueType& type, std::function<void*(void* owner)> address) {
         FieldInfo field;
@@ -178,6 +183,11 @@ public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class M, class C>
     requires std::is_base_of_v<C, R> RecordBuilder& Field(std::string name, M C::*member);
+    // The reference field added last reads as none when its asset's file is broken (FieldInfo::whenBroken).
+    RecordBuilder& NoneWhenBroken(std::string consequence) {
+        info_.fields.back().whenBroken = std::move(consequence);
+        return *this;
+    }
 
 private:
     RecordInfo& info_;

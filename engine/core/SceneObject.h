@@ -138,14 +138,14 @@ T* SceneObject::AddComponent() {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& component : components_)
-        if (T* found = dynamic_cast<T*>(component.get())) return found;
+        if (T* found = ObjectCast<T>(component.get())) return found;
     return nullptr;
 }
 
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& component : components_)
-        if (T* found = dynamic_cast<T*>(component.get())) out.push_back(found);
+        if (T* found = ObjectCast<T>(component.get())) out.push_back(found);
 }
 
 template <class F>

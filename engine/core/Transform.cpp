@@ -19,6 +19,7 @@ void Transform::Bind(TypeBuilder<Transform>& type) {
 void Transform::Invalidate() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
+    ++version_;
     for (Transform* child : children_) child->Invalidate();
 }
 
@@ -35,25 +36,42 @@ void Transform::Refresh() const {
     dirty_ = false;
 }
 
+namespace {
+
+// Exactly the same value (Quaternion's == allows for rounding).
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+} // namespace
+
 void Transform::SetLocalPosition(const Vector3& position) {
+    const bool moved = position != localPosition_;
     localPosition_ = position;
     Invalidate();
+    if (moved) Changed();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
-    localRotation_ = rotation.Normalized();
+    const Quaternion normalized = rotation.Normalized();
+    const bool turned = !Same(normalized, localRotation_);
+    localRotation_ = normalized;
     Invalidate();
+    if (turned) Changed();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
+    const bool scaled = scale != localScale_;
     localScale_ = scale;
     Invalidate();
+    if (scaled) Changed();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    const Quaternion normalized = rotation.Normalized();
+    const bool changed = position != localPosition_ || !Same(normalized, localRotation_);
     localPosition_ = position;
-    localRotation_ = rotation.Normalized();
+    localRotation_ = normalized;
     Invalidate();
+    if (changed) Changed();
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
@@ -157,12 +175,14 @@ void Transform::SetSiblingIndex(int index) {
         Scene& scene = GetSceneObject().GetScene();
         scene.RemoveRoot(GetSceneObject());
         scene.AddRoot(GetSceneObject(), index);
+        Changed();
         return;
     }
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+    Changed();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
@@ -211,6 +231,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 position = GetPosition();
     const Quaternion rotation = GetRotation();
     const Vector3 scale = GetLossyScale();
+    Changed();  // told in the old place, then again in the new one
 
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -242,6 +263,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
         Invalidate();
     }
+    Changed();
     const Ref<SceneObject> alive(&object);
     object.RefreshActivation();
     if (alive && !object.held_) NotifyParentChanged(*this);

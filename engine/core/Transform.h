@@ -7,6 +7,7 @@
 // default constructor, registers its own fields, and is chosen when its object is made
 // (SceneObject::CreateWith); files name it in "transform": {"type": ...}.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     Vector3 Up() const { return GetRotation() * Vector3::up; }
 
     const Matrix4x4& LocalToWorldMatrix() const;
+    // Moves on whenever the world placement may have changed (this transform or an ancestor was
+    // changed) since it was last worked out: while it holds, LocalToWorldMatrix() is as last read,
+    // so a cache of something made from it need not read and compare it.
+    std::uint32_t Version() const { return version_; }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(const Vector3& point) const { return LocalToWorldMatrix().MultiplyPoint3x4(point); }
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -87,6 +92,13 @@ public:
     // The descendant at a path of child names separated by '/', or none.
     Transform* Find(std::string_view path) const;
 
+protected:
+    // Told when this transform's own local placement, its parent or its place among its siblings
+    // changed (a re-parenting tells it twice: still in the old place, then in the new one), so a
+    // transform of a derived kind can tell whoever keeps something made from it. Not told of
+    // changes to its ancestors, nor of a value set again unchanged.
+    virtual void Changed() {}
+
 private:
     friend class SceneObject;
     friend class World;
@@ -103,6 +115,7 @@ private:
     mutable Matrix4x4 localToWorld_ = Matrix4x4::identity;
     mutable Quaternion worldRotation_ = Quaternion::identity;
     mutable bool dirty_ = true;
+    std::uint32_t version_ = 1;
 };
 
 } // namespace engine

@@ -16,6 +16,7 @@
 // Every module registers its types in one function of its own, handed to RegisterModule; the app
 // registers the engine's modules when it starts (engine/Modules.h).
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     // Components of this type get frame calls while a scene is being edited.
     bool RunsWhileEdited() const { return runsWhileEdited_; }
+    // For an asset type: what becomes of a reference to one whose file cannot be loaded, wherever it
+    // stands (a field, a list, a record): it reads as none with the error and this text in the log
+    // ("that sound stays silent"); empty, the load of the file that refers to it fails.
+    const std::string& WhenBroken() const { return whenBroken_; }
 
     // Frame-call flags: which notifications the type overrides, so the loop visits only those.
     enum Calls : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
@@ -120,6 +125,7 @@ private:
     std::function<void(Object&)> afterLoad_;
     std::vector<const TypeInfo& (*)()> required_;
     bool runsWhileEdited_ = false;
+    std::string whenBroken_;
     unsigned frameCalls_ = 0;
 };
 
@@ -210,6 +216,17 @@ public:
         info_.afterLoad_ = [hook](Object& object) { (static_cast<T&>(object).*hook)(); };
         return *this;
     }
+    // The reference field or property added last reads as none when its asset's file is broken
+    // (FieldInfo::whenBroken).
+    TypeBuilder& NoneWhenBroken(std::string consequence) {
+        info_.fields_.back().whenBroken = std::move(consequence);
+        return *this;
+    }
+    // Every reference to this asset type reads as none when its file is broken (TypeInfo::WhenBroken).
+    TypeBuilder& BrokenFileReadsAsNone(std::string consequence) {
+        info_.whenBroken_ = std::move(consequence);
+        return *this;
+    }
     TypeBuilder& RunsWhileEdited() {
         info_.runsWhileEdited_ = true;
         return *this;
@@ -262,6 +279,30 @@ const TypeInfo& MakeTypeInfo(const char* name, const TypeInfo* base) {
     return info;
 }
 
+// `object` as a T, or none when it is not one: the same answer as dynamic_cast, found for a type that
+// declares itself with ENGINE_OBJECT by walking its registered bases (a few pointer compares; a final
+// type is one compare) instead of the run-time library's search, which compares type names. Any other
+// type (an interface that is no registered object) goes through dynamic_cast.
+template <class T, class U>
+T* ObjectCast(U* object) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (requires { typename Plain::Self; }) {
+        if constexpr (std::is_same_v<typename Plain::Self, Plain>) {
+            if (!object) return nullptr;
+            const TypeInfo& type = object->GetType();
+            const bool is = std::is_final_v<Plain> ? &type == &Plain::StaticType() : type.IsA(Plain::StaticType());
+            T* cast = is ? static_cast<T*>(object) : nullptr;
+            // A type that names a base other than its own C++ parent would answer differently.
+            assert(cast == dynamic_cast<T*>(object) && "ENGINE_OBJECT's base is not the class's own parent");
+            return cast;
+        } else {
+            return dynamic_cast<T*>(object);
+        }
+    } else {
+        return dynamic_cast<T*>(object);
+    }
+}
+
 // Calls the type's registration so that look-ups by name find it before any instance exists.
 template <class T>
 void RegisterType() {
@@ -279,7 +320,9 @@ void RegisterModule(void (*registerTypes)());
 #define ENGINE_OBJECT(Type, BaseType, QualifiedName)                                                \
 public:                                                                                            \
     using Super = BaseType;                                                                        \
+    using Self = Type;                                                                             \
     static const ::engine::TypeInfo& StaticType() {                                                \
+        static_assert(std::is_base_of_v<BaseType, Type>, "ENGINE_OBJECT names a base the type does not derive from"); \
         static const ::engine::TypeInfo& info = ::engine::MakeTypeInfo<Type>(QualifiedName, &BaseType::StaticType()); \
         return info;                                                                               \
     }                                                                                              \

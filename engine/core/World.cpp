@@ -31,7 +31,7 @@ void Visit(SceneObject& object, const std::function<void(SceneObject&)>& visit) 
 
 } // namespace
 
-void Guarded(const char* what, const Object* object, const std::function<void()>& call) {
+void Guarded(const char* what, const Object* object, FunctionRef<void()> call) {
     try {
         call();
     } catch (const std::exception& error) {

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -131,7 +132,8 @@ private:
 
 // Runs `call`, logging an exception it throws as "<what> of <object> failed: <message>".
 // Every callback the frame loop makes goes through here, so one failure never stops the loop.
-void Guarded(const char* what, const Object* object, const std::function<void()>& call);
+// The callable is borrowed for the call, so a frame's callbacks allocate nothing.
+void Guarded(const char* what, const Object* object, FunctionRef<void()> call);
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
@@ -141,7 +143,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
             root->VisitDepthFirst(
                 [&](const SceneObject& object) {
                     for (const auto& component : object.Components()) {
-                        T* candidate = dynamic_cast<T*>(component.get());
+                        T* candidate = ObjectCast<T>(component.get());
                         if (candidate && (includeInactive || component->IsActiveAndEnabled())) {
                             found = candidate;
                             return true;
@@ -164,7 +166,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
             root->VisitDepthFirst(
                 [&](const SceneObject& object) {
                     for (const auto& component : object.Components()) {
-                        T* candidate = dynamic_cast<T*>(component.get());
+                        T* candidate = ObjectCast<T>(component.get());
                         if (candidate && (includeInactive || component->IsActiveAndEnabled())) found.push_back(candidate);
                     }
                     return false;

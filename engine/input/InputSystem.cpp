@@ -284,8 +284,11 @@ void InputSystem::Update() {
     text_.swap(queuedText_);
     queuedText_.clear();
 
-    std::vector<Event> waiting;
-    std::vector<RawFinger> held;  // fingers whose later events wait with the first that had to
+    // Kept lists: the queue and what waits swap storage each frame, so steady input allocates nothing.
+    std::vector<Event>& waiting = waiting_;
+    std::vector<RawFinger>& held = heldFingers_;  // fingers whose later events wait with the first that had to
+    waiting.clear();
+    held.clear();
     for (const Event& event : queue_) {
         const bool finger = event.kind == EventKind::Down || event.kind == EventKind::Move ||
                             event.kind == EventKind::Up || event.kind == EventKind::Cancel;

@@ -147,6 +147,8 @@ private:
     App& app_;
     ScopedConnection hook_;
     std::vector<Event> queue_;
+    std::vector<Event> waiting_;           // Update's, kept for its storage
+    std::vector<RawFinger> heldFingers_;   // likewise
     std::vector<Touch> touches_;
     std::vector<Finger> fingers_;  // parallel to touches_
     std::vector<RawFinger> down_;  // fingers down as of the last queued event

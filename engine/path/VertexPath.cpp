@@ -178,6 +178,17 @@ void VertexPath::Refresh() const {
     if (isClosed_) length_ += Vector3::Distance(points_[n - 1], points_[0]);
     for (std::size_t i = 0; i < n; ++i) times_[i] = length_ > 0.0f ? cumulative_[i] / length_ : 0.0f;
     up_ = matrix.MultiplyVector(localUp_).Normalized();
+    const std::size_t edges = n < 2 ? 0 : isClosed_ ? n : n - 1;
+    chunks_.clear();
+    for (std::size_t first = 0; first < edges; first += kEdgesPerChunk) {
+        Chunk box{points_[first], points_[first]};
+        for (std::size_t i = first; i < std::min(edges, first + kEdgesPerChunk); ++i) {
+            const Vector3& b = points_[i + 1 == n ? 0 : i + 1];
+            box.min = Vector3::Min(box.min, b);
+            box.max = Vector3::Max(box.max, b);
+        }
+        chunks_.push_back(box);
+    }
     worldReady_ = true;
 }
 
@@ -316,18 +327,39 @@ VertexPath::Nearest VertexPath::FindNearest(const Vector3& p) const {
     float best = Mathf::Infinity;
     std::size_t bestEdge = 0;
     float bestAlong = 0.0f;
-    for (std::size_t i = 0; i < edges; ++i) {
-        const Vector3& a = points_[i];
-        const Vector3 ab = points_[i + 1 == n ? 0 : i + 1] - a;
-        const float span = Vector3::Dot(ab, ab);
-        const float along = span > 0.0f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / span) : 0.0f;
-        const float distance = (a + ab * along - p).SqrMagnitude();
-        if (distance < best) {
-            best = distance;
-            bestEdge = i;
-            bestAlong = along;
+    // The first edge of the least distance wins, in whatever order the edges are looked at.
+    const auto visit = [&](std::size_t chunk) {
+        const std::size_t end = std::min(edges, (chunk + 1) * kEdgesPerChunk);
+        for (std::size_t i = chunk * kEdgesPerChunk; i < end; ++i) {
+            const Vector3& a = points_[i];
+            const Vector3 ab = points_[i + 1 == n ? 0 : i + 1] - a;
+            const float span = Vector3::Dot(ab, ab);
+            const float along = span > 0.0f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / span) : 0.0f;
+            const float distance = (a + ab * along - p).SqrMagnitude();
+            if (distance < best || (distance == best && i < bestEdge)) {
+                best = distance;
+                bestEdge = i;
+                bestAlong = along;
+            }
         }
+    };
+    // A point that moves along the path is nearest the same stretch again: that one first, then every
+    // other whose box could hold a nearer edge (with room for rounding, so none that could is passed).
+    const std::size_t chunks = chunks_.size();
+    const std::size_t first = std::min(lastChunk_, chunks - 1);
+    visit(first);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        if (c == first) continue;
+        const Chunk& box = chunks_[c];
+        float bound = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float outside = std::max({0.0f, box.min[axis] - p[axis], p[axis] - box.max[axis]});
+            bound += outside * outside;
+        }
+        if (bound > best * 1.001f + 1e-6f) continue;
+        visit(c);
     }
+    lastChunk_ = bestEdge / kEdgesPerChunk;
     const float edgeStart = cumulative_[bestEdge];
     const float edgeEnd = bestEdge + 1 == n ? length_ : cumulative_[bestEdge + 1];
     const Vector3& a = points_[bestEdge];

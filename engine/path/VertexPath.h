@@ -15,6 +15,7 @@
 // A closed path's last vertex joins its first: the closing edge counts in the length and time 1 is
 // vertex 0 again. A path of one anchor has one vertex and length 0.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -111,6 +112,15 @@ private:
     mutable std::vector<float> times_;
     mutable float length_ = 0.0f;
     mutable Vector3 up_ = Vector3::up;
+    // The box around each run of edges, so a nearest-point query looks closely only at runs that
+    // could hold the answer; and the run of the last answer.
+    static constexpr std::size_t kEdgesPerChunk = 16;
+    struct Chunk {
+        Vector3 min;
+        Vector3 max;
+    };
+    mutable std::vector<Chunk> chunks_;
+    mutable std::size_t lastChunk_ = 0;
 };
 
 } // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-std::uint64_t nextSerial = 1;
+std::uint64_t nextColliderSerial = 1;
 
 float CheckedSize(float value, const char* what, const Component& owner) {
     if (!(value >= 0) || !std::isfinite(value))
@@ -24,7 +24,7 @@ float CheckedSize(float value, const char* what, const Component& owner) {
 
 } // namespace
 
-Collider::Collider() : serial_(nextSerial++) {}
+Collider::Collider() : serial_(nextColliderSerial++) {}
 
 void Collider::SetTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;

@@ -380,7 +380,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask layers,
                                                    QueryTriggers triggers) {
-    return impl_->OverlapSphere(center, radius, layers, triggers);
+    std::vector<Collider*> found;
+    impl_->OverlapSphere(center, radius, layers, triggers, found);
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found, LayerMask layers,
+                                 QueryTriggers triggers) {
+    impl_->OverlapSphere(center, radius, layers, triggers, found);
 }
 
 std::size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }

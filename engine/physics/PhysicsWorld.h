@@ -90,6 +90,10 @@ public:
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                          LayerMask layers = LayerMask::Everything(),
                                          QueryTriggers triggers = QueryTriggers::UseSetting);
+    // The same into `found`, emptied first: a caller that keeps its list asks every step and
+    // allocates nothing once the list has grown.
+    void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                       LayerMask layers = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::UseSetting);
 
     // What the world holds: bodies and colliders taking part (for tests and tools).
     std::size_t BodyCount() const;
@@ -147,6 +151,11 @@ public:
                                                 LayerMask layers = LayerMask::Everything(),
                                                 QueryTriggers triggers = QueryTriggers::UseSetting) {
         return PhysicsWorld::Current().OverlapSphere(center, radius, layers, triggers);
+    }
+    static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& found,
+                              LayerMask layers = LayerMask::Everything(),
+                              QueryTriggers triggers = QueryTriggers::UseSetting) {
+        PhysicsWorld::Current().OverlapSphere(center, radius, found, layers, triggers);
     }
 };
 

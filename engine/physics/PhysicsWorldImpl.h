@@ -9,14 +9,18 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -26,8 +30,6 @@
 #include "engine/physics/TriangleContact.h"
 
 namespace engine {
-
-class Transform;
 
 namespace physics_detail {
 
@@ -68,6 +70,25 @@ struct MeshData {
     std::unique_ptr<btTriangleInfoMap> edges;
 };
 
+// A transform's world matrix as the simulation last took it, with the transform's version then:
+// while the version holds the matrix is unchanged, so a sync reads and compares only what moved.
+struct Seen {
+    Matrix4x4 matrix;
+    std::uint32_t version = 0;
+
+    void Take(const Transform& transform) {
+        matrix = transform.LocalToWorldMatrix();
+        version = transform.Version();
+    }
+    // Whether the transform's matrix is still the one taken.
+    bool Holds(const Transform& transform) {
+        if (transform.Version() == version) return true;
+        if (transform.LocalToWorldMatrix() != matrix) return false;
+        version = transform.Version();
+        return true;
+    }
+};
+
 struct ColliderRec {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;
@@ -83,7 +104,7 @@ struct ColliderRec {
     Vector3 scale;  // the world scale the shape was built for
     ObjectId meshId;
     std::uint64_t meshVersion = 0;
-    Matrix4x4 seen;  // the transform's matrix when last brought into the simulation
+    Seen seen;  // the transform when last brought into the simulation
     bool placed = false;
 };
 
@@ -98,7 +119,7 @@ struct BodyRec {
     bool inWorld = false;
     bool shapeDirty = true;
     int depth = 0;
-    Matrix4x4 seen;
+    Seen seen;
     bool placed = false;
     // A dynamic body's pose as the last step wrote it, and the velocity of the parent carrying it
     // that its own velocity holds during the step (see Carry).
@@ -188,6 +209,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;         // in creation order
     std::vector<BodyRec*> writeOrder;                     // parents before children
     std::vector<Contact> contacts;                        // sorted
+    std::vector<ColliderRec*> overlapping;                // OverlapSphere's, kept for its storage
+    // Box faces and edges by the bits of the half extents and margin.
+    using BoxKey = std::array<std::uint32_t, 4>;
+    std::map<BoxKey, btConvexPolyhedron> boxFeatures;
     // Kept from step to step so that a step in steady state allocates nothing.
     std::vector<Contact> next;                // the trigger contacts in place after this step
     std::vector<ColliderRec*> found;          // what one trigger touches
@@ -235,6 +260,8 @@ struct PhysicsWorld::Impl {
 
     // Shapes (PhysicsWorldShapes.cpp)
     std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& rec, const Vector3& scale);
+    // Gives a solid box its faces and edges, worked out once for each size.
+    void BoxFeatures(btBoxShape& shape, const Vector3& half);
     void BuildShape(ColliderRec& rec);
     void BuildBodyShape(BodyRec& rec);
     // Mesh colliders keep the world scale with their sign, so mirrored meshes stay mirrored.
@@ -276,8 +303,8 @@ struct PhysicsWorld::Impl {
     bool HitsTriggers(QueryTriggers triggers) const;
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, LayerMask layers,
                  QueryTriggers triggers);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask layers,
-                                         QueryTriggers triggers);
+    void OverlapSphere(const Vector3& center, float radius, LayerMask layers, QueryTriggers triggers,
+                       std::vector<Collider*>& into);
 
     // Characters (PhysicsWorldCharacters.cpp)
     CollisionFlags MoveCharacter(CharacterController& controller, const Vector3& motion);

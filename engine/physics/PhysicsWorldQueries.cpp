@@ -123,25 +123,24 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::Impl::OverlapSphere(const Vector3& center, float radius, LayerMask layers,
-                                                         QueryTriggers triggers) {
-    if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
+void PhysicsWorld::Impl::OverlapSphere(const Vector3& center, float radius, LayerMask layers, QueryTriggers triggers,
+                                       std::vector<Collider*>& into) {
+    into.clear();
+    if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return;
     Prepare();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     const Filter filter{layers, HitsTriggers(triggers)};
-    std::vector<ColliderRec*> found;
+    std::vector<ColliderRec*>& found = overlapping;
+    found.clear();
     OverlapCollector collector(probe, filter, found);
     world.contactTest(&probe, collector);
     std::sort(found.begin(), found.end(),
               [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<Collider*> result;
-    result.reserve(found.size());
-    for (ColliderRec* rec : found) result.push_back(rec->collider);
-    return result;
+    for (ColliderRec* rec : found) into.push_back(rec->collider);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <cstring>
+
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Mesh.h"
 
@@ -49,7 +51,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         const float smallest = std::min({half.x, half.y, half.z});
         if (shape->getMargin() > smallest * 0.5f) shape->setMargin(smallest * 0.5f);
-        if (Polyhedral(rec)) shape->initializePolyhedralFeatures();
+        if (Polyhedral(rec)) BoxFeatures(*shape, half);
         return shape;
     }
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
@@ -102,6 +104,23 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& rec
     btGenerateInternalEdgeInfo(shape.get(), data->edges.get());
     rec.triangles = std::move(data);
     return shape;
+}
+
+void PhysicsWorld::Impl::BoxFeatures(btBoxShape& shape, const Vector3& half) {
+    // The hull the library computes for a box (a millisecond's work) depends only on its size and
+    // margin: boxes of one size share it, copied, and the kept ones are dropped when they grow many.
+    constexpr std::size_t kKeptBoxes = 64;
+    const float values[4] = {half.x, half.y, half.z, shape.getMargin()};
+    BoxKey key;
+    std::memcpy(key.data(), values, sizeof values);
+    auto kept = boxFeatures.find(key);
+    if (kept == boxFeatures.end()) {
+        shape.initializePolyhedralFeatures();
+        if (boxFeatures.size() >= kKeptBoxes) boxFeatures.clear();
+        boxFeatures.emplace(key, *shape.getConvexPolyhedron());
+        return;
+    }
+    shape.setPolyhedralFeatures(kept->second);
 }
 
 Vector3 PhysicsWorld::Impl::ScaleFor(const ColliderRec& rec) {
@@ -158,7 +177,7 @@ void PhysicsWorld::Impl::BuildBodyShape(BodyRec& rec) {
         shape = rec.compound.get();
     }
     for (ColliderRec* part : parts) {
-        part->seen = part->collider->GetTransform().LocalToWorldMatrix();
+        part->seen.Take(part->collider->GetTransform());
         part->placed = true;
     }
     rec.body->setCollisionShape(shape);

@@ -21,7 +21,7 @@ int ChildIndex(const BodyRec& rec, const ColliderRec& solid) {
 
 void PhysicsWorld::Impl::PlaceBody(BodyRec& rec, bool teleport) {
     const Transform& transform = rec.rigidbody->GetTransform();
-    rec.seen = transform.LocalToWorldMatrix();
+    rec.seen.Take(transform);
     rec.placed = true;
     btRigidBody& body = *rec.body;
     const btTransform pose = BodyPose(rec);
@@ -33,7 +33,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& rec, bool teleport) {
 }
 
 void PhysicsWorld::Impl::Place(ColliderRec& rec) {
-    rec.seen = rec.collider->GetTransform().LocalToWorldMatrix();
+    rec.seen.Take(rec.collider->GetTransform());
     const bool first = !rec.placed;
     rec.placed = true;
     if (!rec.object) return;
@@ -94,19 +94,25 @@ void PhysicsWorld::Impl::Pull(bool dynamic, float step) {
         if (!rec->kinematic && !dynamic) continue;
         const Transform& transform = rec->rigidbody->GetTransform();
         const bool carried = step > 0.0f && !rec->kinematic && Carry(*rec, step);
-        if (!carried && (!rec->placed || transform.LocalToWorldMatrix() != rec->seen)) PlaceBody(*rec, false);
+        if (!carried && (!rec->placed || !rec->seen.Holds(transform))) PlaceBody(*rec, false);
         const SceneObject& owner = rec->rigidbody->GetSceneObject();
+        bool moved = false;
         for (std::size_t i = 0; i < rec->solids.size(); ++i) {
             ColliderRec& solid = *rec->solids[i];
             const Transform& at = solid.collider->GetTransform();
-            if (solid.placed && at.LocalToWorldMatrix() == solid.seen) continue;
-            solid.seen = at.LocalToWorldMatrix();
+            if (solid.placed && solid.seen.Holds(at)) continue;
+            solid.seen.Take(at);
             solid.placed = true;
             CheckScale(solid);
             if (&solid.collider->GetSceneObject() == &owner || !rec->compound || solid.shapeDirty) continue;
             const int child = ChildIndex(*rec, solid);
             if (child < 0) continue;
-            rec->compound->updateChildTransform(child, BodyPose(*rec).inverse() * ColliderPose(solid), true);
+            rec->compound->updateChildTransform(child, BodyPose(*rec).inverse() * ColliderPose(solid), false);
+            moved = true;
+        }
+        // The compound's box and the body's place among the others once for all the parts that moved.
+        if (moved) {
+            rec->compound->recalculateLocalAabb();
             if (rec->inWorld) world.updateSingleAabb(rec->body.get());
         }
     }
@@ -114,7 +120,7 @@ void PhysicsWorld::Impl::Pull(bool dynamic, float step) {
         ColliderRec& rec = *owned;
         CheckMesh(rec);
         if (!rec.object) continue;
-        if (rec.placed && rec.collider->GetTransform().LocalToWorldMatrix() == rec.seen) continue;
+        if (rec.placed && rec.seen.Holds(rec.collider->GetTransform())) continue;
         Place(rec);
         CheckScale(rec);
     }
@@ -143,8 +149,8 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     // Read back once every body is written, so a body under another one sees its final place.
     for (BodyRec* rec : written) {
-        rec->seen = rec->rigidbody->GetTransform().LocalToWorldMatrix();
-        for (ColliderRec* solid : rec->solids) solid->seen = solid->collider->GetTransform().LocalToWorldMatrix();
+        rec->seen.Take(rec->rigidbody->GetTransform());
+        for (ColliderRec* solid : rec->solids) solid->seen.Take(solid->collider->GetTransform());
     }
 }
 

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::uint64_t nextSerial = 1;
+std::uint64_t nextBodySerial = 1;
 
 bool Valid(float value, bool zeroAllowed) { return std::isfinite(value) && (zeroAllowed ? value >= 0 : value > 0); }
 
@@ -32,7 +32,7 @@ void Repair(float& value, float fallback, bool zeroAllowed, const char* field, c
 
 } // namespace
 
-Rigidbody::Rigidbody() : serial_(nextSerial++) {}
+Rigidbody::Rigidbody() : serial_(nextBodySerial++) {}
 
 void Rigidbody::SetMass(float mass) {
     Check(mass, false, "mass", *this);

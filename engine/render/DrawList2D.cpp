@@ -61,6 +61,27 @@ void DrawList2D::AddRect(const Rect& rect, const Rect& uv, Color32 color, const 
     AddQuad(corners, uv, color, texture, material);
 }
 
+void DrawList2D::Append(const DrawList2D& other) {
+    if (!clips_.empty()) throw std::logic_error("DrawList2D: Append while a clip is pushed");
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const auto firstIndex = static_cast<std::uint32_t>(indices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    for (std::uint32_t index : other.indices_) indices_.push_back(base + index);
+    for (std::size_t i = 0; i < other.commands_.size(); ++i) {
+        DrawCommand2D command = other.commands_[i];
+        command.firstIndex += firstIndex;
+        if (i == 0 && !commands_.empty()) {
+            DrawCommand2D& last = commands_.back();
+            if (last.texture == command.texture && last.material == command.material && last.clipped == command.clipped &&
+                (!command.clipped || last.clip == command.clip)) {
+                last.indexCount += command.indexCount;
+                continue;
+            }
+        }
+        commands_.push_back(command);
+    }
+}
+
 void DrawList2D::PushClip(const Rect& rect) {
     Rect clip = rect;
     if (!clips_.empty()) {

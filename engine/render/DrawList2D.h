@@ -52,6 +52,9 @@ public:
     // An axis-aligned quad.
     void AddRect(const Rect& rect, const Rect& uv, Color32 color, const Texture* texture,
                  const Material* material = nullptr);
+    // Everything in `other` after what is here, as if drawn here: its first command joins the last one
+    // here when they share texture, material and clip. Throws std::logic_error while a clip is pushed.
+    void Append(const DrawList2D& other);
 
     // Later additions are clipped to `rect` within the current clip; PopClip restores the one before.
     void PushClip(const Rect& rect);

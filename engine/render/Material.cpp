@@ -5,7 +5,10 @@
 namespace engine {
 
 void MaterialTexture::Bind(RecordBuilder<MaterialTexture>& record) {
-    record.Field("texture", &MaterialTexture::texture).Field("scale", &MaterialTexture::scale).Field("offset", &MaterialTexture::offset);
+    record.Field("texture", &MaterialTexture::texture)
+        .NoneWhenBroken("it is drawn without that texture")
+        .Field("scale", &MaterialTexture::scale)
+        .Field("offset", &MaterialTexture::offset);
 }
 
 void Material::Bind(TypeBuilder<Material>& type) {

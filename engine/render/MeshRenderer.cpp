@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
 
@@ -71,15 +72,32 @@ Material* MeshRenderer::DrawnMaterial(int index) const {
 }
 
 Mesh* MeshRenderer::GetMesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    // The filter found last stays the object's first while it lives: components are only appended.
+    const MeshFilter* filter = filter_.Get();
+    if (!filter) {
+        filter = GetComponent<MeshFilter>();
+        filter_ = const_cast<MeshFilter*>(filter);
+    }
     return filter ? filter->GetMesh() : nullptr;
 }
 
 Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = GetMesh();
     if (!mesh) return Bounds(GetTransform().GetPosition(), Vector3::zero);
-    const Bounds& local = mesh->GetBounds();
-    const Matrix4x4& m = GetTransform().LocalToWorldMatrix();
+    // Worked out again only after the transform or the mesh changed.
+    const Transform& transform = GetTransform();
+    if (bounds_.mesh == mesh->Id() && bounds_.meshVersion == mesh->Version() &&
+        bounds_.transformVersion == transform.Version())
+        return bounds_.world;
+    bounds_.world = BoundsIn(*mesh, transform.LocalToWorldMatrix());
+    bounds_.mesh = mesh->Id();
+    bounds_.meshVersion = mesh->Version();
+    bounds_.transformVersion = transform.Version();
+    return bounds_.world;
+}
+
+Bounds MeshRenderer::BoundsIn(const Mesh& mesh, const Matrix4x4& m) {
+    const Bounds& local = mesh.GetBounds();
     // The box of the eight transformed corners, found per axis from the absolute matrix.
     const Vector3 center = m.MultiplyPoint3x4(local.center);
     const Vector3 e = local.extents;

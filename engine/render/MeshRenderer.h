@@ -7,6 +7,7 @@
 // draws with the copy, so tinting or tiling it changes no other object.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@
 namespace engine {
 
 class Mesh;
+class MeshFilter;
 
 class MeshRenderer final : public Component {
     ENGINE_OBJECT(MeshRenderer, Component, "Engine.MeshRenderer")
@@ -55,9 +57,19 @@ private:
     // Brings the slots in line with the serialised shared materials, which loading writes directly.
     void SyncSlots() const;
     static void Copy(MeshRenderer& clone, const MeshRenderer& original, const CloneMap& map);
+    static Bounds BoundsIn(const Mesh& mesh, const Matrix4x4& localToWorld);
 
     std::vector<Ref<Material>> materials_;
     mutable std::vector<MaterialSlot> slots_;
+    mutable Ref<MeshFilter> filter_;  // found on first use
+    // The world box, and the mesh and transform it was worked out for.
+    struct KeptBounds {
+        Bounds world;
+        ObjectId mesh;
+        std::uint64_t meshVersion = 0;
+        std::uint32_t transformVersion = 0;
+    };
+    mutable KeptBounds bounds_;
     std::size_t registryIndex_ = 0;
 };
 

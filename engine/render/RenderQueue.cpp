@@ -62,17 +62,24 @@ CameraView CameraView::Of(const Camera& camera) {
     return view;
 }
 
-bool CameraView::SeesSphere(const Vector3& center, float radius) const {
+Frustum::Frustum(const Matrix4x4& viewProjection) {
     const Vector4 w = viewProjection.GetRow(3);
+    Plane* plane = planes_;
     for (int axis = 0; axis < 3; ++axis) {
         const Vector4 r = viewProjection.GetRow(axis);
         for (float side : {1.0f, -1.0f}) {
             // Clip-space plane w + side * axis >= 0, expressed in world space.
-            const Vector3 n(w.x + side * r.x, w.y + side * r.y, w.z + side * r.z);
-            const float offset = w.w + side * r.w;
-            if (Vector3::Dot(n, center) + offset < -radius * n.Magnitude()) return false;
+            plane->normal = Vector3(w.x + side * r.x, w.y + side * r.y, w.z + side * r.z);
+            plane->offset = w.w + side * r.w;
+            plane->length = plane->normal.Magnitude();
+            ++plane;
         }
     }
+}
+
+bool Frustum::SeesSphere(const Vector3& center, float radius) const {
+    for (const Plane& plane : planes_)
+        if (Vector3::Dot(plane.normal, center) + plane.offset < -radius * plane.length) return false;
     return true;
 }
 
@@ -108,7 +115,7 @@ void RenderQueue::AddRenderers(const Camera& camera, RenderSystem& system) {
         const Mesh* mesh = renderer->GetMesh();
         if (!mesh || mesh->VertexCount() == 0) continue;
         const Bounds bounds = renderer->WorldBounds();
-        if (!view_.SeesSphere(bounds.center, bounds.extents.Magnitude())) {
+        if (!frustum_.SeesSphere(bounds.center, bounds.extents.Magnitude())) {
             ++culled_;
             continue;
         }
@@ -135,7 +142,7 @@ void RenderQueue::AddShadowDiscs(RenderSystem& system) {
         if (opacity <= 0.0f || disc->radius <= 0.0f) continue;
         const Vector3 above = disc->GetTransform().GetPosition();
         const Vector3 center(above.x, disc->groundHeight + kDiscLift, above.z);
-        if (!view_.SeesSphere(center, disc->radius)) continue;
+        if (!frustum_.SeesSphere(center, disc->radius)) continue;
         const float size = disc->radius * 2.0f;
         Add(material, shader, quad, 0, Matrix4x4::TRS(center, flat, {size, size, 1.0f}), Color(1, 1, 1, opacity),
             shader.queue);
@@ -151,7 +158,7 @@ void RenderQueue::AddParticles(RenderSystem& system) {
         for (const Particle& p : effect->Particles()) {
             const float life = Mathf::Clamp01(p.age / p.lifetime);
             const float size = p.size * Mathf::LerpUnclamped(1.0f, effect->endSizeScale, life);
-            if (size <= 0.0f || !view_.SeesSphere(p.position, size)) continue;
+            if (size <= 0.0f || !frustum_.SeesSphere(p.position, size)) continue;
             const Color color = p.color * Color::LerpUnclamped(Color::white, effect->endColorScale, life);
             const float angle = p.rotation * Mathf::Deg2Rad;
             const Vector3 right = (view_.right * std::cos(angle) + view_.up * std::sin(angle)) * size;
@@ -209,6 +216,7 @@ void RenderQueue::Finish() {
 
 void RenderQueue::Build(const Camera& camera, RenderSystem& system) {
     view_ = CameraView::Of(camera);
+    frustum_ = Frustum(view_.viewProjection);
     items_.clear();
     unordered_.clear();
     batches_.clear();

@@ -59,8 +59,23 @@ struct CameraView {
     float farClip = 1000.0f;
 
     static CameraView Of(const Camera& camera);
-    // False when a sphere lies wholly outside the view.
+};
+
+// The six planes that bound what a view-projection shows, worked out once for many tests.
+class Frustum {
+public:
+    Frustum() = default;
+    explicit Frustum(const Matrix4x4& viewProjection);
+    // False when a sphere lies wholly outside.
     bool SeesSphere(const Vector3& center, float radius) const;
+
+private:
+    struct Plane {
+        Vector3 normal;
+        float offset = 0;
+        float length = 0;  // of the normal
+    };
+    Plane planes_[6];
 };
 
 class RenderQueue {
@@ -97,6 +112,7 @@ private:
     const ShaderDesc& ShaderOf(const Material& material);
 
     CameraView view_;
+    Frustum frustum_;
     std::vector<Item> items_;
     std::vector<InstanceData> unordered_;
     std::vector<InstanceData> instances_;

@@ -308,6 +308,12 @@ const ShaderDesc* ShaderLibrary::Find(std::string_view name) {
     return it != library.shaders.end() ? it->second.get() : nullptr;
 }
 
+std::vector<const ShaderDesc*> ShaderLibrary::All() {
+    std::vector<const ShaderDesc*> all;
+    for (const auto& [name, shader] : TheLibrary().shaders) all.push_back(shader.get());
+    return all;
+}
+
 const char* ShaderLibrary::StandardVertex() { return kStandardVertex; }
 
 unsigned ShaderLibrary::Generation() { return TheLibrary().generation; }

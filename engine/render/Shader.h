@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
 
@@ -73,6 +74,8 @@ public:
     static void Register(ShaderDesc shader);
     // The shader of that name, or none.
     static const ShaderDesc* Find(std::string_view name);
+    // Every shader, by name: what a renderer builds in one batch when it starts.
+    static std::vector<const ShaderDesc*> All();
     // Changes whenever a shader is registered, so a renderer can tell its programs are stale.
     static unsigned Generation();
     // The vertex body most shaders share: world position, normal, colour and texture coordinates

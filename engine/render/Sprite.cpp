@@ -38,7 +38,9 @@ void Sprite::Validate() {
 
 void Sprite::Bind(TypeBuilder<Sprite>& type) {
     // A loaded sprite passes the same checks as one made in code.
-    type.Field("texture", &Sprite::texture_)
+    // A sprite whose file is broken is left out where it is used, which draws a plain rectangle.
+    type.BrokenFileReadsAsNone("it is drawn as a plain rectangle")
+        .Field("texture", &Sprite::texture_)
         .Field("rect", &Sprite::rect_)
         .Field("pivot", &Sprite::pivot_)
         .Field("pixelsPerUnit", &Sprite::pixelsPerUnit_)

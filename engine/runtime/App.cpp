@@ -131,7 +131,38 @@ void App::Shutdown() {
     Prefs::Sync();
 }
 
-void App::EnterBackground() { Prefs::Sync(); }
+void App::EnterBackground() {
+    if (!inBackground_) {
+        inBackground_ = true;
+        TellBackgroundListeners();
+    }
+    Prefs::Sync();
+}
+
+void App::EnterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    TellBackgroundListeners();
+}
+
+ScopedConnection App::AddBackgroundListener(std::function<void(bool inBackground)> listener) {
+    const std::uint64_t id = ++lastBackgroundListener_;
+    backgroundListeners_.push_back({id, std::make_shared<const std::function<void(bool)>>(std::move(listener))});
+    return ScopedConnection(lifetime_, [this, id] {
+        std::erase_if(backgroundListeners_, [id](const BackgroundListener& entry) { return entry.id == id; });
+    });
+}
+
+void App::TellBackgroundListeners() {
+    // The listeners as the change began; one removed by an earlier one is not called.
+    const std::vector<BackgroundListener> listeners = backgroundListeners_;
+    const bool background = inBackground_;
+    for (const BackgroundListener& listener : listeners) {
+        const bool present = std::any_of(backgroundListeners_.begin(), backgroundListeners_.end(),
+                                         [&](const BackgroundListener& entry) { return entry.id == listener.id; });
+        if (present) Guarded("Background listener", nullptr, [&] { (*listener.call)(background); });
+    }
+}
 
 void App::SetScreen(int width, int height) { SetScreen(width, height, Rect{0, 0, float(width), float(height)}); }
 

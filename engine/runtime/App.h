@@ -95,9 +95,17 @@ public:
     // OnApplicationQuit to every component, then every scene is destroyed and the preferences reach
     // the device's storage. Runs once.
     void Shutdown();
-    // The backend calls this when the app goes to the background (a phone's home screen, a minimised
-    // window), where the system may end it unseen: the preferences reach the device's storage.
+    // The backend calls these when the app goes to the background (a phone's home screen, a minimised
+    // window, a browser tab out of sight), where the system may end it unseen, and when it is back.
+    // Going there tells the background listeners, then makes the preferences reach the device's
+    // storage, so what a listener stores is kept too. Each change reaches the listeners once: a
+    // second call the same way only syncs again (background) or does nothing (foreground).
     void EnterBackground();
+    void EnterForeground();
+    bool InBackground() const { return inBackground_; }
+    // Calls `listener` with true when the app goes to the background and false when it is back, in the
+    // order added, until the connection goes. A listener that throws is logged; the others still run.
+    [[nodiscard]] ScopedConnection AddBackgroundListener(std::function<void(bool inBackground)> listener);
 
     // Application settings, honoured by the window backend.
     int TargetFrameRate() const { return targetFrameRate_; }
@@ -125,6 +133,7 @@ private:
     using HookHandle = Handle<Hook>;
     void RunHooks(FramePhase phase);
     void RemoveHook(HookHandle handle);
+    void TellBackgroundListeners();
 
     World world_;
     Clock clock_;
@@ -133,6 +142,13 @@ private:
     std::vector<HookHandle> hookOrder_;  // by phase, then order, then as added
     std::vector<std::pair<HookHandle, std::shared_ptr<const std::function<void()>>>> running_;  // reused
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);  // connections disconnect only while it lives
+    struct BackgroundListener {
+        std::uint64_t id;
+        std::shared_ptr<const std::function<void(bool)>> call;
+    };
+    std::vector<BackgroundListener> backgroundListeners_;  // in the order added
+    std::uint64_t lastBackgroundListener_ = 0;
+    bool inBackground_ = false;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     bool paused_ = false;

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // Serials are unique in the process, so a handle kept from an app that has ended never matches.
-std::uint64_t nextSerial = 1;
+std::uint64_t nextTimerSerial = 1;
 
 std::vector<RxScheduler*>& Schedulers() {
     static std::vector<RxScheduler*> schedulers;
@@ -56,7 +56,7 @@ Subscription RxScheduler::Add(const Observable& stream, std::function<void(std::
     const Clock::Ticks now = clock.GameTicks();
     const Clock::Ticks period = Clock::ToTicks(stream.seconds_);
     Entry& entry = entries_[slot];
-    entry.serial = nextSerial++;
+    entry.serial = nextTimerSerial++;
     entry.kind = stream.kind_;
     entry.alive = true;
     entry.period = period;

@@ -12,9 +12,17 @@
 namespace engine {
 
 // Bad or missing authored data: the message names the file, the place in it and what was expected.
+// BrokenFile names the file that could not be read or holds the fault, once a load of that file has
+// failed: for a scene whose template's picture is missing, the picture. Empty while the fault lies in
+// the document being read, before its own load has ended.
 class LoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& message, std::string brokenFile = {})
+        : std::runtime_error(message), brokenFile_(std::move(brokenFile)) {}
+    const std::string& BrokenFile() const { return brokenFile_; }
+
+private:
+    std::string brokenFile_;
 };
 
 // The folder asset paths are relative to: the repository's assets/ folder unless set.

@@ -10,8 +10,9 @@ AsyncOperation AsyncOperation::Pending() {
     return operation;
 }
 
-void AsyncOperation::Complete(std::string error) {
+void AsyncOperation::Complete(std::string error, std::string file) {
     state_->error = std::move(error);
+    state_->file = std::move(file);
     state_->done = true;
 }
 

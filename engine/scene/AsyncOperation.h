@@ -27,9 +27,11 @@ public:
     float Progress() const { return state_->done ? 1.0f : 0.0f; }
     bool HasError() const { return !state_->error.empty(); }
     const std::string& Error() const { return state_->error; }
+    // The file at fault when the operation failed on a bad or missing file (LoadError::BrokenFile).
+    const std::string& FailedFile() const { return state_->file; }
 
-    // Marks the operation done, failed when `error` is not empty.
-    void Complete(std::string error = {});
+    // Marks the operation done, failed when `error` is not empty, on `file` when one is at fault.
+    void Complete(std::string error = {}, std::string file = {});
 
     bool await_ready() const noexcept { return IsDone(); }
     void await_suspend(Routine::Handle handle) const;
@@ -39,6 +41,7 @@ private:
     struct State {
         bool done = false;
         std::string error;
+        std::string file;
     };
     std::shared_ptr<State> state_;
 };

@@ -84,38 +84,44 @@ Asset* Resources::LoadAsset(std::string_view requested) {
         throw LoadError(fmt::format("{}: no loader for files ending in '{}'", path, extension));
 
     const bool outermost = store.loading.empty();
+    const std::size_t madeBefore = store.made.size();
     store.loading.push_back(path);
     try {
-        if (extension == ".asset") {
-            LoadDataAsset(path);
-        } else if (extension == ".template") {
-            LoadTemplateAsset(path);
-        } else {
-            std::unique_ptr<Asset> made;
-            try {
-                made = loader->second(path);
-            } catch (const LoadError&) {
-                throw;
-            } catch (const std::exception& error) {
-                throw LoadError(fmt::format("{}: {}", path, error.what()));
+        try {
+            if (extension == ".asset") {
+                LoadDataAsset(path);
+            } else if (extension == ".template") {
+                LoadTemplateAsset(path);
+            } else {
+                std::unique_ptr<Asset> made;
+                try {
+                    made = loader->second(path);
+                } catch (const LoadError&) {
+                    throw;
+                } catch (const std::exception& error) {
+                    throw LoadError(fmt::format("{}: {}", path, error.what()));
+                }
+                if (!made) throw LoadError(path + ": the loader made nothing");
+                made->SetName(AssetName(path));
+                Remember(path, *Asset::Adopt(std::move(made)));
             }
-            if (!made) throw LoadError(path + ": the loader made nothing");
-            made->SetName(AssetName(path));
-            Remember(path, *Asset::Adopt(std::move(made)));
+        } catch (const LoadError& error) {
+            // A fault in this file's own text: this is the file at fault.
+            if (error.BrokenFile().empty()) throw LoadError(error.what(), path);
+            throw;
         }
     } catch (...) {
         store.loading.pop_back();
-        if (outermost) {
-            // Nothing of a failed load stays: what it made on the way goes too.
-            std::vector<Ref<Asset>> made;
-            made.swap(store.made);
-            for (const Ref<Asset>& asset : made)
-                if (Asset* dead = asset.Get()) {
-                    store.byPath.erase(store.pathOf[Key(dead->Id())]);
-                    store.pathOf.erase(Key(dead->Id()));
-                    Object::DestroyImmediate(dead);
-                }
-        }
+        // Nothing of a failed load stays, even when the load that asked for it goes on without it: what
+        // it made on the way goes too.
+        std::vector<Ref<Asset>> made(store.made.begin() + static_cast<std::ptrdiff_t>(madeBefore), store.made.end());
+        store.made.resize(madeBefore);
+        for (const Ref<Asset>& asset : made)
+            if (Asset* dead = asset.Get()) {
+                store.byPath.erase(store.pathOf[Key(dead->Id())]);
+                store.pathOf.erase(Key(dead->Id()));
+                Object::DestroyImmediate(dead);
+            }
         throw;
     }
     store.loading.pop_back();

@@ -1,7 +1,8 @@
 #pragma once
 // Resources: assets loaded from files under the assets root, each path once; later loads of the same
 // path return the same instance until it is destroyed (an app's assets end with it). A load that
-// fails leaves nothing behind: assets it loaded on the way are freed again.
+// fails leaves nothing behind, even inside a load that goes on without it: assets it loaded on the
+// way are freed again. Its LoadError names the file at fault (LoadError::BrokenFile).
 //
 // Files load by extension: ".asset" (a data asset or any asset type with fields), ".template", and
 // whatever other modules register (textures from ".png", ...).

@@ -69,10 +69,10 @@ std::string SceneSystem::BuildPath(std::string_view nameOrPath) {
     throw LoadError(fmt::format("Scene '{}' is not in the build list ({})", nameOrPath, kBuildListFile));
 }
 
-AsyncOperation SceneSystem::Failed(const std::string& error) {
+AsyncOperation SceneSystem::Failed(const std::string& error, const std::string& file) {
     Log::Error(error);
     AsyncOperation operation;
-    operation.Complete(error);
+    operation.Complete(error, file);
     return operation;
 }
 
@@ -83,7 +83,7 @@ AsyncOperation SceneSystem::LoadSceneAsync(std::string_view nameOrPath, LoadScen
     try {
         path = BuildPath(nameOrPath);
     } catch (const LoadError& error) {
-        return Failed(error.what());
+        return Failed(error.what(), error.BrokenFile().empty() ? kBuildListFile : error.BrokenFile());
     }
     AsyncOperation operation = AsyncOperation::Pending();
     requests_.push_back({true, std::move(path), mode, 0, operation});
@@ -125,13 +125,13 @@ AsyncOperation SceneSystem::UnloadSceneAsync(std::string_view nameOrPath) {
     Scene* scene = GetSceneByPath(nameOrPath);
     if (!scene) scene = GetSceneByName(nameOrPath);
     if (!scene)
-        return Failed(fmt::format("Cannot unload scene '{}': no loaded scene has that name or path", nameOrPath));
+        return Failed(fmt::format("Cannot unload scene '{}': no loaded scene has that name or path", nameOrPath), {});
     return UnloadSceneAsync(*scene);
 }
 
 AsyncOperation SceneSystem::UnloadSceneAsync(Scene& scene) {
     if (scene.IsUnloading())
-        return Failed(fmt::format("Cannot unload scene '{}': it is being unloaded already", scene.Name()));
+        return Failed(fmt::format("Cannot unload scene '{}': it is being unloaded already", scene.Name()), {});
     scene.unloading_ = true;
     AsyncOperation operation = AsyncOperation::Pending();
     requests_.push_back({false, scene.Path(), LoadSceneMode::Additive, scene.Handle(), operation});
@@ -153,6 +153,8 @@ void SceneSystem::UnloadScene(Scene& scene) {
 }
 
 void SceneSystem::RunRequests() {
+    // Most frames ask for nothing: a list of their own (which allocates even empty) only when needed.
+    if (requests_.empty()) return;
     // Requests made while these run (a loaded object's Awake asking for the next scene) wait a frame.
     std::deque<Request> due;
     due.swap(requests_);
@@ -169,6 +171,10 @@ void SceneSystem::Run(Request& request) {
     try {
         LoadSceneNow(request.path, request.mode);
         request.operation.Complete();
+    } catch (const LoadError& error) {
+        const std::string message = fmt::format("Loading scene '{}' failed: {}", request.path, error.what());
+        Log::Error(message);
+        request.operation.Complete(message, error.BrokenFile().empty() ? request.path : error.BrokenFile());
     } catch (const std::exception& error) {
         const std::string message = fmt::format("Loading scene '{}' failed: {}", request.path, error.what());
         Log::Error(message);

@@ -69,7 +69,7 @@ private:
     void RunRequests();
     void Run(Request& request);
     std::vector<Scene*> Loaded() const;
-    AsyncOperation Failed(const std::string& error);
+    AsyncOperation Failed(const std::string& error, const std::string& file);
 
     App& app_;
     ScopedConnection hook_;

@@ -41,7 +41,8 @@ Object* ResolveAsset(const Json& value, const ReadContext& context, const std::s
     try {
         asset = Resources::LoadAsset(where.get<std::string>());
     } catch (const LoadError& error) {
-        context.Fail(path, fmt::format("cannot load asset '{}': {}", where.get<std::string>(), error.what()));
+        context.Fail(path, fmt::format("cannot load asset '{}': {}", where.get<std::string>(), error.what()),
+                     error.BrokenFile());
     }
     if (!value.contains("ref")) return asset;
     auto* placed = dynamic_cast<Template*>(asset);
@@ -322,7 +323,8 @@ private:
             source = Resources::LoadTemplate(templatePath);
         } catch (const LoadError& error) {
             context_.Fail(At(path, "template"),
-                          fmt::format("cannot load template '{}': {}", where.get<std::string>(), error.what()));
+                          fmt::format("cannot load template '{}': {}", where.get<std::string>(), error.what()),
+                          error.BrokenFile());
         }
         if (depth - 1 + TreeDepth(*source) > kMaxHierarchyDepth)
             context_.Fail(At(path, "template"),

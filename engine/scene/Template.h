@@ -12,8 +12,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Json.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 

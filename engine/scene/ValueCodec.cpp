@@ -8,15 +8,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
 
-void ReadContext::Fail(const std::string& path, const std::string& message) const {
-    throw LoadError(path.empty() ? fmt::format("{}: {}", file, message)
-                                 : fmt::format("{}: {}: {}", file, path, message));
+void ReadContext::Fail(const std::string& path, const std::string& message, const std::string& brokenFile) const {
+    throw LoadError(path.empty() ? fmt::format("{}: {}", file, message) : fmt::format("{}: {}: {}", file, path, message),
+                    brokenFile);
 }
 
 void ReadContext::Expected(const std::string& path, std::string_view what, const Json& got) const {
@@ -114,7 +115,15 @@ void ReadNamedFloats(const Json& json, const std::array<const char*, N>& keys, c
 Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContext& context, const std::string& path) {
     if (json.is_null()) return nullptr;
     if (!json.is_object()) context.Expected(path, "null, {\"ref\": id} or {\"asset\": \"path\"}", json);
-    Object* target = context.resolve(json, path);
+    Object* target = nullptr;
+    try {
+        target = context.resolve(json, path);
+    } catch (const LoadError& error) {
+        // An asset of a kind the game can do without reads as none when its file is broken.
+        if (error.BrokenFile().empty() || wanted.WhenBroken().empty()) throw;
+        Log::Error(fmt::format("{}; {}", error.what(), wanted.WhenBroken()));
+        return nullptr;
+    }
     if (!target) return nullptr;
     if (target->GetType().IsA(wanted)) return target;
     // A template stands for its root object, and an object for its component of the wanted type.
@@ -127,6 +136,22 @@ Object* ReadReference(const TypeInfo& wanted, const Json& json, const ReadContex
     context.Fail(path, fmt::format("expected a reference to {}, got {}", wanted.Name(), target->ToString()));
 }
 
+// Reads a field's value into `at`. A reference field that reads as none when its file is broken does
+// so, with the error in the log.
+void ReadFieldValue(const FieldInfo& field, void* at, const Json& json, const ReadContext& context, std::string& path) {
+    if (field.whenBroken.empty() || field.type->kind != ValueKind::Reference) {
+        ReadValue(*field.type, at, json, context, path);
+        return;
+    }
+    try {
+        ReadValue(*field.type, at, json, context, path);
+    } catch (const LoadError& error) {
+        if (error.BrokenFile().empty()) throw;
+        Log::Error(fmt::format("{}; {}", error.what(), field.whenBroken));
+        field.type->set(at, nullptr);
+    }
+}
+
 void ReadRecord(const RecordInfo& record, void* value, const Json& json, const ReadContext& context,
                 std::string& path) {
     if (!json.is_object()) context.Expected(path, "an object of fields", json);
@@ -134,7 +159,7 @@ void ReadRecord(const RecordInfo& record, void* value, const Json& json, const R
         PathScope at(path, it.key());
         const FieldInfo* field = record.FindField(it.key());
         if (!field) context.Fail(path, "no such field in this record");
-        ReadValue(*field->type, field->Address(value), it.value(), context, path);
+        ReadFieldValue(*field, field->Address(value), it.value(), context, path);
     }
 }
 
@@ -346,7 +371,7 @@ void ReadField(const FieldInfo& field, Object& object, const Json& json, const R
                std::string& path) {
     void* owner = static_cast<void*>(&object);
     const FieldValue value(field, owner);
-    ReadValue(*field.type, value.Get(), json, context, path);
+    ReadFieldValue(field, value.Get(), json, context, path);
     StoreField(value, object, context, path);
 }
 

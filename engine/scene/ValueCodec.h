@@ -23,8 +23,9 @@ public:
     // then checks its type against the field's.
     std::function<Object*(const Json& value, const std::string& path)> resolve;
 
-    // Throws LoadError "<file>: <path>: <message>".
-    [[noreturn]] void Fail(const std::string& path, const std::string& message) const;
+    // Throws LoadError "<file>: <path>: <message>", naming `brokenFile` as the file at fault when the
+    // message reports another file's failed load.
+    [[noreturn]] void Fail(const std::string& path, const std::string& message, const std::string& brokenFile = {}) const;
     // Fail with "expected <what>, got <a description of got>".
     [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) const;
 };

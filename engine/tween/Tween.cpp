@@ -20,10 +20,24 @@ Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter
                                           detail.getter = std::move(getter);
                                       });
     if (TweenManager::Slot* slot = manager.Resolve(tween)) {
-        slot->setter = &manager.setters_[tween.slot_];
-        *slot->setter = std::move(setter);
+        std::function<void(float)>& kept = manager.setters_[tween.slot_];
+        kept = std::move(setter);
+        slot->target = &kept;
+        slot->writes = TweenManager::Writes::Function;
     }
     return tween;
+}
+
+Tween Tween::ToMembers(void* object, float (*read)(const void*), void (*write)(void*, float), float end,
+                       float duration, const Object* owner) {
+    return TweenManager::Current().Build(TweenManager::Kind::Float, nullptr, duration, owner,
+                                         [&](TweenManager::Slot& slot, TweenManager::Detail& detail) {
+                                             slot.to = end;
+                                             slot.target = object;
+                                             slot.write = write;
+                                             slot.writes = TweenManager::Writes::Member;
+                                             detail.read = read;
+                                         });
 }
 
 Tween Tween::To(float& target, float end, float duration, const Object* owner) {
@@ -103,7 +117,7 @@ Tween& Tween::Edit(F&& edit) {
 Tween& Tween::SetEase(Ease ease, float overshoot) {
     return Edit([&](TweenManager&, TweenManager::Slot& slot, TweenManager::Detail& detail) {
         slot.ease = ease;
-        slot.overshoot = overshoot;
+        detail.overshoot = overshoot;
         detail.hasCurve = false;
         detail.curve = nullptr;
     });

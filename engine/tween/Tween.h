@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/math/Vector3.h"
 #include "engine/tween/Ease.h"
@@ -50,6 +51,18 @@ public:
     // The float `target` itself, read at the start and written on every step with no call between:
     // the cheapest tween there is. `target` must outlive the tween; give its object as `owner`.
     static Tween To(float& target, float end, float duration, const Object* owner = nullptr);
+    // A float read through the member `Getter` of `object` at the start and written through its member
+    // `Setter` on every step, called directly rather than through a function object: the setter path
+    // for code that runs many tweens.
+    //     Tween::To<&CanvasGroup::GetAlpha, &CanvasGroup::SetAlpha>(group, 0.0f, 0.3f);
+    // The tween is owned by `object` when it is one of the engine's objects, else by `owner`.
+    template <auto Getter, auto Setter, class T>
+    static Tween To(T& object, float end, float duration, const Object* owner = nullptr) {
+        if constexpr (std::is_base_of_v<Object, T>) owner = &object;
+        return ToMembers(
+            &object, [](const void* of) -> float { return (static_cast<const T*>(of)->*Getter)(); },
+            [](void* of, float value) { (static_cast<T*>(of)->*Setter)(value); }, end, duration, owner);
+    }
     // The transform's world position / local position to `position`.
     static Tween Move(Transform& target, const Vector3& position, float duration);
     static Tween MoveLocal(Transform& target, const Vector3& position, float duration);
@@ -104,6 +117,8 @@ private:
     friend class TweenManager;
     friend class Sequence;
     Tween(std::uint32_t slot, std::uint64_t serial) : slot_(slot), serial_(serial) {}
+    static Tween ToMembers(void* object, float (*read)(const void*), void (*write)(void*, float), float end,
+                           float duration, const Object* owner);
     // Runs `edit` on the live tween's storage; nothing for a stale handle.
     template <class F>
     Tween& Edit(F&& edit);

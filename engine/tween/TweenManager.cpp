@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Serials are unique in the process, so a handle kept from an app that has ended never matches.
-std::uint64_t nextSerial = 1;
+std::uint64_t nextTweenSerial = 1;
 
 std::vector<TweenManager*>& Managers() {
     static std::vector<TweenManager*> managers;
@@ -93,11 +93,11 @@ Tween TweenManager::Make(Kind kind, float duration, const Object* owner) {
     d.at = slots_.Grow();
     Slot& s = slots_[d.at];
     s.id = id;
-    d.serial = nextSerial++;
+    d.serial = nextTweenSerial++;
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.kind = kind;
     s.alive = true;
-    s.madeInFrame = static_cast<std::uint32_t>(app_.GetClock().FrameCount());
+    d.madeInFrame = static_cast<std::uint32_t>(app_.GetClock().FrameCount());
     d.owner = owner ? owner->Id() : ObjectId{};
     Link(id);
     ++live_;
@@ -183,14 +183,23 @@ void TweenManager::AppendInterval(const Sequence& sequence, float seconds) {
 
 // Running ----------------------------------------------------------------------------------------
 
+// Only the back eases read their overshoot, which lies with the rest of the tween.
+inline float TweenManager::OvershootOf(const Slot& s) const {
+    return s.ease == Ease::InBack || s.ease == Ease::OutBack || s.ease == Ease::InOutBack ? details_[s.id].overshoot
+                                                                                          : kDefaultOvershoot;
+}
+
 // Here, before its callers, so that the tween step compiles it in place.
 inline void TweenManager::Set(Slot& s, float value) {
-    if (s.target) {
-        *s.target = value;
+    if (s.writes == Writes::Field) {
+        *static_cast<float*>(s.target) = value;
         return;
     }
     try {
-        (*s.setter)(value);
+        if (s.writes == Writes::Member)
+            s.write(s.target, value);
+        else
+            (*static_cast<std::function<void(float)>*>(s.target))(value);
     } catch (...) {
         Fail(s.id, "Tween setter");
     }
@@ -214,12 +223,14 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
                 // tween is alive, outside any sequence and has started, so was not made this frame.
                 if (s.plain && delta > 0.0f && s.time + delta < s.duration) {
                     s.time += delta;
-                    const float value =
-                        s.from + (s.to - s.from) * EaseBetween(s.ease, s.time / s.duration, s.overshoot);
-                    Set(s, value);
+                    const float t = s.time / s.duration;
+                    // The default ease is worked out here, the others through the table of eases.
+                    const float eased = s.ease == Ease::OutQuad ? 1.0f - (1.0f - t) * (1.0f - t)
+                                                                : EaseBetween(s.ease, t, OvershootOf(s));
+                    Set(s, s.from + (s.to - s.from) * eased);
                     continue;
                 }
-                if (!s.alive || s.inSequence || s.madeInFrame == frame || !(delta > 0.0f)) continue;
+                if (!s.alive || s.inSequence || !(delta > 0.0f) || details_[s.id].madeInFrame == frame) continue;
                 Advance(s.id, delta);
             }
         }
@@ -278,13 +289,13 @@ bool TweenManager::Start(std::uint32_t slot) {
     Detail& d = details_[slot];
     d.started = true;
     if (s.kind == Kind::Float) {
-        if (s.target) {
-            s.from = *s.target;
+        if (s.writes == Writes::Field) {
+            s.from = *static_cast<const float*>(s.target);
             Refresh(slot);
             return true;
         }
         try {
-            s.from = d.getter();
+            s.from = d.read ? d.read(s.target) : d.getter();
         } catch (...) {
             Fail(slot, "Tween getter");
             return false;
@@ -336,7 +347,7 @@ void TweenManager::Show(std::uint32_t slot, int loop, float progress) {
             return;
         }
     } else {
-        eased = EvaluateEase(s.ease, raw, s.overshoot);
+        eased = EvaluateEase(s.ease, raw, d.overshoot);
     }
     Apply(slot, loop, eased);
 }

@@ -53,27 +53,29 @@ private:
     enum class Kind : std::uint8_t {
         Float, Position, LocalPosition, Rotation, LocalRotation, Scale, PunchPosition, PunchScale, Jump, Call, Sequence
     };
+    enum class Writes : std::uint8_t { Field, Function, Member };
 
-    // What a step of a running tween reads, kept small so that thousands stay cheap; the setter of a
-    // float tween sits apart in `setters_`, read only by tweens that have no field to write.
+    // What a step of a running tween reads, kept small (48 bytes) so that thousands stay cheap; a
+    // std::function setter of a float tween sits apart in `setters_`, read only by tweens that call one.
     struct Slot {
         float time = 0;  // seconds run, delay included
         float duration = 0;
         float from = 0;
         float to = 0;
-        float* target = nullptr;  // a float tween of a field writes it here instead of calling a setter
-        std::function<void(float)>* setter = nullptr;  // else its setter, in `setters_`
-        float overshoot = kDefaultOvershoot;
-        // The low half of the frame count is enough to tell this frame from the last.
-        std::uint32_t madeInFrame = 0;
+        // What a float tween writes: the float at `target`, the std::function setter at `target` (kept
+        // in `setters_`), or a member setter called as `write(target, value)` on its object.
+        void* target = nullptr;
+        void (*write)(void* target, float value) = nullptr;
         std::uint32_t id = 0;  // the tween's index in `details_`, which its handle holds
         Ease ease = kDefaultEase;
         Kind kind = Kind::Float;
+        Writes writes = Writes::Field;
         bool alive = false;
         bool inSequence = false;
         bool unscaled = false;
         bool plain = false;  // a started float tween with one loop, no delay, curve, snapping or update callback
     };
+    static_assert(sizeof(Slot) <= 48, "a step walks the slots: keep them to 48 bytes");
 
     struct Child {
         std::uint32_t slot;
@@ -85,6 +87,9 @@ private:
     struct Detail {
         std::uint64_t serial = 0;  // 0: free
         std::uint32_t at = 0;      // where the tween's slot lies in `slots_`
+        // The low half of the frame count is enough to tell this frame from the last.
+        std::uint32_t madeInFrame = 0;
+        float overshoot = kDefaultOvershoot;  // of the back eases
         float delay = 0;
         int loops = 1;     // -1: for ever
         int loopBase = 0;  // whole loops taken out of `time` by an endless tween, so `time` stays precise
@@ -96,6 +101,7 @@ private:
         bool hasCurve = false;
         bool hasUpdate = false;
         std::function<float()> getter;
+        float (*read)(const void* target) = nullptr;  // a member getter, read instead of `getter`
         std::function<float(float)> curve;
         std::function<void()> onUpdate;
         std::function<void()> onComplete;
@@ -179,6 +185,7 @@ private:
     void Apply(std::uint32_t slot, int loop, float eased);
     // Writes a float tween's value to its field or through its setter; a setter that throws ends it.
     void Set(Slot& slot, float value);
+    float OvershootOf(const Slot& slot) const;
     void ShowChildren(std::uint32_t slot, int loop, float position);
     void ShowChild(const Child& child, float local);
     void Finish(std::uint32_t slot);

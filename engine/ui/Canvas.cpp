@@ -72,13 +72,17 @@ void Canvas::OnEnable() {
         Log::Warning(fmt::format("The canvas on '{}' draws nothing: its object is not a UI object (its transform is "
                                  "no Engine.UI.RectTransform)",
                                  GetName()));
+    kept_.layoutDirty = kept_.drawDirty = true;
     if (CanvasSystem* system = CanvasSystem::FindOrMake()) system->Add(*this);
+    // A canvas below another one is part of that one's picture.
+    CanvasSystem::MarkChanged(GetSceneObject());
     // A canvas on screen takes the pointer: its events start with it.
     if (App* app = App::TryCurrent()) app->Subsystem<EventSystem>();
 }
 
 void Canvas::OnDisable() {
     if (CanvasSystem* system = CanvasSystem::Find()) system->Remove(*this);
+    CanvasSystem::MarkChanged(GetSceneObject());
 }
 
 } // namespace engine::ui

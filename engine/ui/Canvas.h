@@ -7,8 +7,13 @@
 // Canvases draw in ascending `sortingOrder`, then in the order they were enabled; within one, the
 // elements draw in hierarchy order, parents before children, later siblings over earlier ones.
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/DrawList2D.h"
 
 namespace engine::ui {
 
@@ -55,7 +60,24 @@ public:
     void OnDisable() override;
 
 private:
+    friend class CanvasSystem;
+
+    // What the canvas system keeps between frames, so that a canvas nothing changed under is neither
+    // laid out nor drawn again: its last drawing, and what its last layout was made from.
+    struct Kept {
+        bool layoutDirty = true;
+        bool drawDirty = true;
+        bool changedInLayout = false;     // the last layout moved something: lay out again
+        bool drawsFromElsewhere = false;  // a graphic draws another canvas's element: draw every frame
+        Vector2 screen;
+        Matrix4x4 placed;                       // the canvas's transform as laid out
+        std::vector<Ref<Component>> layouts;  // the layout groups and fitters it ran
+        DrawList2D drawing;
+        int graphics = 0;
+    };
+
     float scaleFactor_ = 1.0f;
+    Kept kept_;
 };
 
 } // namespace engine::ui

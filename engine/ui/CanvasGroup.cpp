@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Share.h"
 namespace engine::ui {
 
@@ -10,6 +11,22 @@ void CanvasGroup::Bind(TypeBuilder<CanvasGroup>& type) {
         .Property("ignoreParentGroups", &CanvasGroup::GetIgnoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
 }
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = ClampShare(alpha); }
+// Alpha and the parents' groups change the drawing; interactable and blocksRaycasts only the hits.
+void CanvasGroup::SetAlpha(float alpha) {
+    const float held = ClampShare(alpha);
+    if (held == alpha_) return;
+    alpha_ = held;
+    CanvasSystem::MarkChanged(GetSceneObject());
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
+    if (ignore == ignoreParentGroups_) return;
+    ignoreParentGroups_ = ignore;
+    CanvasSystem::MarkChanged(GetSceneObject());
+}
+
+void CanvasGroup::OnEnable() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
+void CanvasGroup::OnDisable() { CanvasSystem::MarkChanged(GetSceneObject()); }
 
 } // namespace engine::ui

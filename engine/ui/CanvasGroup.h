@@ -21,7 +21,10 @@ public:
     void SetBlocksRaycasts(bool blocks) { blocksRaycasts_ = blocks; }
     // Stops the groups above from applying to this element and below.
     bool GetIgnoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
+    void SetIgnoreParentGroups(bool ignore);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float alpha_ = 1.0f;

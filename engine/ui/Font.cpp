@@ -107,7 +107,14 @@ float Font::Kerning(char32_t left, char32_t right, int pixelSize, FontStyle styl
            face.Scale(pixelSize);
 }
 
+namespace {
+std::uint64_t clearedAtlases = 0;
+} // namespace
+
+std::uint64_t Font::AtlasClears() { return clearedAtlases; }
+
 void Font::ClearAtlas() {
+    ++clearedAtlases;
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++generation_;

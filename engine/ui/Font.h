@@ -56,6 +56,8 @@ public:
     Texture* AtlasTexture() const { return atlas_.Get(); }
     // Changes when the atlas was emptied to make room, which invalidates every glyph handed out.
     std::uint64_t AtlasGeneration() const { return generation_; }
+    // How many times any font's atlas has been emptied in this run.
+    static std::uint64_t AtlasClears();
 
 private:
     struct Face;

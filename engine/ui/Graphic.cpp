@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -12,6 +13,8 @@ void Graphic::Bind(TypeBuilder<Graphic>& type) {
 }
 
 RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetSceneObject()); }
+
+void Graphic::Changed() const { CanvasSystem::MarkChanged(GetSceneObject()); }
 
 Color32 Graphic::DrawColor(const GraphicContext& context, const Color& tint) const {
     Color c = color_ * tint;

@@ -30,12 +30,12 @@ public:
     static void Bind(TypeBuilder<Graphic>& type);
 
     const Color& GetColor() const { return color_; }
-    void SetColor(const Color& color) { color_ = color; }
+    void SetColor(const Color& color) { Set(color_, color); }
     bool GetRaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
     // A material of the graphic's own (e.g. a gradient), or none for the plain textured look.
     Material* GetMaterial() const { return material_.Get(); }
-    void SetMaterial(Ref<Material> material) { material_ = material; }
+    void SetMaterial(Ref<Material> material) { Set(material_, material); }
 
     RectTransform* GetRectTransform() const;
 
@@ -43,8 +43,25 @@ public:
     virtual void Draw(const GraphicContext& context) const = 0;
     // The size the graphic would like for layout, in its element's units; negative where it has none.
     virtual Vector2 PreferredSize() const { return {-1.0f, -1.0f}; }
+    // True when the last Draw drew from an element of another canvas, whose changes this graphic's
+    // canvas does not hear of: the canvas then draws it every frame.
+    virtual bool DrawsFromElsewhere() const { return false; }
+
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
 
 protected:
+    // Tells the canvas that the drawing changed (CanvasSystem::MarkChanged); every setter of what
+    // Draw reads calls it.
+    void Changed() const;
+    // Sets a field and tells the canvas, when the value differs.
+    template <class T>
+    void Set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
+
     // The colour as drawn: tinted by `tint` and faded by the groups above.
     Color32 DrawColor(const GraphicContext& context, const Color& tint = Color::white) const;
     // A rectangle of the element's space with its texture rect, placed on screen.

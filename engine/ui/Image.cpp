@@ -35,7 +35,7 @@ void Image::Bind(TypeBuilder<Image>& type) {
         .Property("preserveAspect", &Image::GetPreserveAspect, &Image::SetPreserveAspect);
 }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = ClampShare(amount); }
+void Image::SetFillAmount(float amount) { Set(fillAmount_, ClampShare(amount)); }
 
 Vector2 Image::PreferredSize() const {
     const Sprite* sprite = sprite_.Get();

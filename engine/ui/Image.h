@@ -23,20 +23,20 @@ public:
     static void Bind(TypeBuilder<Image>& type);
 
     Sprite* GetSprite() const { return sprite_.Get(); }
-    void SetSprite(Ref<Sprite> sprite) { sprite_ = sprite; }
+    void SetSprite(Ref<Sprite> sprite) { Set(sprite_, sprite); }
     ImageType GetImageType() const { return type_; }
-    void SetImageType(ImageType type) { type_ = type; }
+    void SetImageType(ImageType type) { Set(type_, type); }
     FillMethod GetFillMethod() const { return fillMethod_; }
-    void SetFillMethod(FillMethod method) { fillMethod_ = method; }
+    void SetFillMethod(FillMethod method) { Set(fillMethod_, method); }
     FillOrigin GetFillOrigin() const { return fillOrigin_; }
-    void SetFillOrigin(FillOrigin origin) { fillOrigin_ = origin; }
+    void SetFillOrigin(FillOrigin origin) { Set(fillOrigin_, origin); }
     bool GetFillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+    void SetFillClockwise(bool clockwise) { Set(fillClockwise_, clockwise); }
     float GetFillAmount() const { return fillAmount_; }
     // Held within 0..1 (NaN reads as 0).
     void SetFillAmount(float amount);
     bool GetPreserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
+    void SetPreserveAspect(bool preserve) { Set(preserveAspect_, preserve); }
 
     void Draw(const GraphicContext& context) const override;
     // The sprite's size (one sprite pixel a unit at 100 pixels per unit).

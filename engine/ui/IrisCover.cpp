@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -48,12 +49,14 @@ void IrisCover::Draw(const GraphicContext& context) const {
     Vector2 centre = r.Center();
     float radius = 0.0f;
     HoleInOwnSpace(centre, radius);
+    const RectTransform* h = hole.Get();
+    holeElsewhere_ = h && CanvasSystem::RootCanvasOf(h->GetSceneObject()) != CanvasSystem::RootCanvasOf(GetSceneObject());
     centre.x = std::clamp(centre.x, r.XMin(), r.XMax());
     centre.y = std::clamp(centre.y, r.YMin(), r.YMax());
 
     // Directions around the centre: even steps plus the four corners, so the rim follows the edges.
-    std::vector<float> angles;
-    angles.reserve(kSegments + 4);
+    std::vector<float>& angles = angles_;
+    angles.clear();
     for (int i = 0; i < kSegments; ++i) angles.push_back(2.0f * kPi * static_cast<float>(i) / kSegments);
     for (const Vector2& corner : {r.Min(), Vector2{r.XMax(), r.YMin()}, r.Max(), Vector2{r.XMin(), r.YMax()}}) {
         float angle = std::atan2(corner.y - centre.y, corner.x - centre.x);
@@ -62,9 +65,10 @@ void IrisCover::Draw(const GraphicContext& context) const {
     }
     std::sort(angles.begin(), angles.end());
 
-    std::vector<Vertex2D> vertices;
-    std::vector<std::uint32_t> indices;
-    vertices.reserve(angles.size() * 2);
+    std::vector<Vertex2D>& vertices = vertices_;
+    std::vector<std::uint32_t>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     const Matrix4x4& m = context.localToWorld;
     for (float angle : angles) {
         const float dx = std::cos(angle), dy = std::sin(angle);

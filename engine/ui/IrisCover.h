@@ -4,6 +4,9 @@
 // closes the iris between levels. A hole of width 0 covers everything; one wider than the cover's
 // diagonal shows everything.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
@@ -19,6 +22,15 @@ public:
     void Draw(const GraphicContext& context) const override;
     // The hole's centre and radius in this element's space.
     bool HoleInOwnSpace(Vector2& centre, float& radius) const;
+    // A hole under another canvas is drawn from without this canvas hearing of its changes.
+    bool DrawsFromElsewhere() const override { return holeElsewhere_; }
+
+private:
+    // Kept from draw to draw, so drawing allocates nothing once they have grown.
+    mutable std::vector<float> angles_;
+    mutable std::vector<Vertex2D> vertices_;
+    mutable std::vector<std::uint32_t> indices_;
+    mutable bool holeElsewhere_ = false;
 };
 
 } // namespace engine::ui

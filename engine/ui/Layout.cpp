@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -37,7 +38,7 @@ Vector2 PreferredSizeOf(const SceneObject& object) {
     Vector2 size = rt ? rt->Size() : Vector2::zero;
     Vector2 best{-1.0f, -1.0f};
     for (const auto& component : object.Components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        const auto* graphic = ObjectCast<const Graphic>(component.get());
         if (!graphic || !graphic->IsEnabled()) continue;
         const Vector2 wanted = graphic->PreferredSize();
         best = Vector2::Max(best, wanted);
@@ -91,7 +92,16 @@ Vector2 LayoutGroup::Preferred() const {
     return total + Vector2{padding.left + padding.right, padding.top + padding.bottom};
 }
 
+void LayoutGroup::OnEnable() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
+void LayoutGroup::OnDisable() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
+void ContentSizeFitter::OnEnable() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
+void ContentSizeFitter::OnDisable() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
 void LayoutGroup::Arrange() {
+    arranged_ = Current();
     RectTransform* self = RectTransform::Of(GetSceneObject());
     if (!self) return;
     std::vector<Child> children = LayoutChildren(GetTransform(), childControlWidth, childControlHeight);
@@ -152,6 +162,8 @@ void ContentSizeFitter::Bind(TypeBuilder<ContentSizeFitter>& type) {
 }
 
 void ContentSizeFitter::Fit() {
+    fitted_[0] = horizontalFit;
+    fitted_[1] = verticalFit;
     RectTransform* rt = RectTransform::Of(GetSceneObject());
     if (!rt || (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained)) return;
     const Vector2 preferred = PreferredSizeOf(GetSceneObject());

@@ -4,7 +4,8 @@
 // each child at its own size or, where the group controls that axis, at its preferred size (and
 // stretched to fill the group along the axes forced to expand). A content-size fitter sizes its own
 // element to its preferred size: the extent of its text or sprite, or the row or column its layout
-// group makes. Canvases lay out every frame before they draw, innermost elements first.
+// group makes. Canvases lay out before they draw whenever something below them changed, innermost
+// elements first.
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
@@ -41,14 +42,33 @@ public:
     bool childForceExpandWidth = false;
     bool childForceExpandHeight = false;
 
-    // Places and sizes the children now; canvases call it every frame.
+    // Places and sizes the children now; canvases call it whenever something below them changed.
     void Arrange();
     // The padded row or column of the children at their layout sizes.
     Vector2 Preferred() const;
+    // Whether a setting above differs from what the last Arrange used.
+    bool SettingsChanged() const { return !(Current() == arranged_); }
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     // Along x for rows, along y for columns.
     virtual bool Horizontal() const = 0;
+
+private:
+    struct Settings {
+        RectOffset padding;
+        float spacing = 0.0f;
+        TextAnchor childAlignment = TextAnchor::UpperLeft;
+        bool controlWidth = false, controlHeight = false, expandWidth = false, expandHeight = false;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    Settings Current() const {
+        return {padding, spacing, childAlignment, childControlWidth, childControlHeight, childForceExpandWidth,
+                childForceExpandHeight};
+    }
+    Settings arranged_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -73,8 +93,16 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
-    // Sizes the element now; canvases call it every frame.
+    // Sizes the element now; canvases call it whenever something below them changed.
     void Fit();
+    // Whether a setting above differs from what the last Fit used.
+    bool SettingsChanged() const { return horizontalFit != fitted_[0] || verticalFit != fitted_[1]; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    FitMode fitted_[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
 };
 
 } // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasSystem.h"
 
 namespace engine::ui {
 
@@ -19,7 +20,7 @@ SceneObject* CreateUiObject(std::string name, Transform* parent) {
     return SceneObject::CreateWith<RectTransform>(std::move(name), parent);
 }
 
-RectTransform* RectTransform::Of(const SceneObject& object) { return dynamic_cast<RectTransform*>(&object.GetTransform()); }
+RectTransform* RectTransform::Of(const SceneObject& object) { return ObjectCast<RectTransform>(&object.GetTransform()); }
 
 RectTransform* RectTransform::ParentRect() const {
     const Transform* parent = GetParent();
@@ -31,8 +32,10 @@ Vector2 RectTransform::ParentSize() const {
     return parent ? parent->Size() : Vector2::zero;
 }
 
-Rect RectTransform::GetRect() const {
-    const Vector2 size = sizeDelta_ + Vector2::Scale(anchorMax_ - anchorMin_, ParentSize());
+Rect RectTransform::GetRect() const { return RectIn(ParentSize()); }
+
+Rect RectTransform::RectIn(const Vector2& parentSize) const {
+    const Vector2 size = sizeDelta_ + Vector2::Scale(anchorMax_ - anchorMin_, parentSize);
     return Rect(-Vector2::Scale(pivot_, size), size);
 }
 
@@ -42,52 +45,65 @@ Vector2 RectTransform::PositionIn(const Rect& parent) const {
 }
 
 void RectTransform::Place() {
-    if (const RectTransform* parent = ParentRect()) {
-        const Vector2 at = PositionIn(parent->GetRect());
-        const Vector3 local = GetLocalPosition();
-        if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
+    const RectTransform* parent = ParentRect();
+    if (!parent) {
+        PlaceChildren(GetRect());
+        return;
     }
+    PlaceIn(parent->GetRect());
+}
+
+void RectTransform::PlaceIn(const Rect& parent) {
+    const Vector2 at = PositionIn(parent);
+    const Vector3 local = GetLocalPosition();
+    if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
+    PlaceChildren(RectIn(parent.Size()));
+}
+
+void RectTransform::PlaceChildren(const Rect& own) {
+    // Each child is placed in this rectangle, worked out once here rather than by every child
+    // climbing to the root for it.
     for (int i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(&GetChild(i))) child->Place();
+        if (auto* child = ObjectCast<RectTransform>(&GetChild(i))) child->PlaceIn(own);
 }
 
 void RectTransform::AdoptLocalPosition() {
     const RectTransform* parent = ParentRect();
     if (!parent) return;
     const Vector3 local = GetLocalPosition();
-    anchoredPosition_ += Vector2(local.x, local.y) - PositionIn(parent->GetRect());
+    const Vector2 anchored = anchoredPosition_ + (Vector2(local.x, local.y) - PositionIn(parent->GetRect()));
+    if (anchored != anchoredPosition_) {
+        anchoredPosition_ = anchored;
+        Changed();
+    }
     Place();
 }
 
-void RectTransform::SetAnchorMin(const Vector2& anchor) {
-    anchorMin_ = anchor;
+void RectTransform::Set(Vector2& field, const Vector2& value) {
+    if (field != value) {
+        field = value;
+        Changed();
+    }
     Place();
 }
 
-void RectTransform::SetAnchorMax(const Vector2& anchor) {
-    anchorMax_ = anchor;
-    Place();
-}
+void RectTransform::SetAnchorMin(const Vector2& anchor) { Set(anchorMin_, anchor); }
 
-void RectTransform::SetPivot(const Vector2& pivot) {
-    pivot_ = pivot;
-    Place();
-}
+void RectTransform::SetAnchorMax(const Vector2& anchor) { Set(anchorMax_, anchor); }
 
-void RectTransform::SetAnchoredPosition(const Vector2& position) {
-    anchoredPosition_ = position;
-    Place();
-}
+void RectTransform::SetPivot(const Vector2& pivot) { Set(pivot_, pivot); }
 
-void RectTransform::SetSizeDelta(const Vector2& size) {
-    sizeDelta_ = size;
-    Place();
-}
+void RectTransform::SetAnchoredPosition(const Vector2& position) { Set(anchoredPosition_, position); }
+
+void RectTransform::SetSizeDelta(const Vector2& size) { Set(sizeDelta_, size); }
 
 void RectTransform::SetAnchorsAndPivot(const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot) {
-    anchorMin_ = anchorMin;
-    anchorMax_ = anchorMax;
-    pivot_ = pivot;
+    if (anchorMin != anchorMin_ || anchorMax != anchorMax_ || pivot != pivot_) {
+        anchorMin_ = anchorMin;
+        anchorMax_ = anchorMax;
+        pivot_ = pivot;
+        Changed();
+    }
     Place();
 }
 
@@ -100,22 +116,32 @@ Vector2 RectTransform::GetOffsetMax() const {
 void RectTransform::SetOffsetMin(const Vector2& offset) {
     // Moving the lower-left corner alone: the size shrinks by the move, the pivot follows its share.
     const Vector2 move = offset - GetOffsetMin();
-    sizeDelta_ -= move;
-    anchoredPosition_ += Vector2::Scale(move, Vector2::one - pivot_);
-    Place();
+    SetSizeAndPosition(sizeDelta_ - move, anchoredPosition_ + Vector2::Scale(move, Vector2::one - pivot_));
 }
 
 void RectTransform::SetOffsetMax(const Vector2& offset) {
     const Vector2 move = offset - GetOffsetMax();
-    sizeDelta_ += move;
-    anchoredPosition_ += Vector2::Scale(move, pivot_);
+    SetSizeAndPosition(sizeDelta_ + move, anchoredPosition_ + Vector2::Scale(move, pivot_));
+}
+
+void RectTransform::SetSizeAndPosition(const Vector2& sizeDelta, const Vector2& anchoredPosition) {
+    if (sizeDelta != sizeDelta_ || anchoredPosition != anchoredPosition_) {
+        sizeDelta_ = sizeDelta;
+        anchoredPosition_ = anchoredPosition;
+        Changed();
+    }
     Place();
 }
 
 void RectTransform::SetSize(const Vector2& size) {
-    sizeDelta_ = size - Vector2::Scale(anchorMax_ - anchorMin_, ParentSize());
-    Place();
+    Set(sizeDelta_, size - Vector2::Scale(anchorMax_ - anchorMin_, ParentSize()));
 }
+
+void RectTransform::Changed() { CanvasSystem::MarkChanged(GetSceneObject()); }
+
+void RectTransform::OnEnable() { Changed(); }
+
+void RectTransform::OnDisable() { Changed(); }
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     const Rect r = GetRect();

@@ -49,6 +49,8 @@ public:
 
     // The rectangle in the element's own space, the pivot at the origin.
     Rect GetRect() const;
+    // The same in a parent rectangle of `parentSize`, for walks that know it already.
+    Rect RectIn(const Vector2& parentSize) const;
     Vector2 Size() const { return GetRect().Size(); }
     // Sets the size along the axes by changing sizeDelta only (the anchors stay).
     void SetSize(const Vector2& size);
@@ -70,10 +72,23 @@ public:
     // lasts only until the next Place without it.
     void AdoptLocalPosition();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // Tells the canvas above that its picture changed (CanvasSystem::MarkChanged).
+    void Changed() override;
+
 private:
     // Local x and y of the pivot in a parent rectangle.
     Vector2 PositionIn(const Rect& parent) const;
     Vector2 ParentSize() const;
+    // Place, in a parent rectangle known already; then the children, in this element's rectangle.
+    void PlaceIn(const Rect& parent);
+    void PlaceChildren(const Rect& own);
+    // A field set, telling the canvas when it changed, then the element placed.
+    void Set(Vector2& field, const Vector2& value);
+    void SetSizeAndPosition(const Vector2& sizeDelta, const Vector2& anchoredPosition);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

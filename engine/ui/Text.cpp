@@ -56,9 +56,12 @@ TextSettings Text::Settings(float pixelScale) const {
 }
 
 const TextLayoutResult& Text::Layout(float pixelScale) const {
-    const TextSettings settings = Settings(pixelScale);
     const RectTransform* rt = GetRectTransform();
-    const Rect rect = rt ? rt->GetRect() : Rect{};
+    return Layout(pixelScale, rt ? rt->GetRect() : Rect{});
+}
+
+const TextLayoutResult& Text::Layout(float pixelScale, const Rect& rect) const {
+    const TextSettings settings = Settings(pixelScale);
     if (!cache_.valid || cache_.rect != rect || !Same(cache_.settings, settings) || cache_.text != text_ ||
         cache_.font != settings.font || cache_.atlas != settings.font->AtlasGeneration()) {
         LayoutText(text_, settings, rect, cache_.result);
@@ -79,7 +82,7 @@ void Text::Draw(const GraphicContext& context) const {
     Color shadow = shadowColor_;
     shadow.a *= color_.a * context.alpha;
     if (color.a == 0 && shadow.a <= 0.0f) return;
-    const TextLayoutResult& layout = Layout(context.pixelScale);
+    const TextLayoutResult& layout = Layout(context.pixelScale, context.rect);
     const Texture* atlas = GetFont()->AtlasTexture();
     if (shadow.a > 0.0f) {
         const Color32 shade(shadow);

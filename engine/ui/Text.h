@@ -19,26 +19,30 @@ public:
     static void Bind(TypeBuilder<Text>& type);
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        Changed();
+    }
     // The font, the default one when none was set.
     Font* GetFont() const;
-    void SetFont(Ref<Font> font) { font_ = font; }
+    void SetFont(Ref<Font> font) { Set(font_, font); }
     int GetFontSize() const { return fontSize_; }
     // At least 1.
-    void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    void SetFontSize(int size) { Set(fontSize_, size < 1 ? 1 : size); }
     FontStyle GetFontStyle() const { return fontStyle_; }
-    void SetFontStyle(FontStyle style) { fontStyle_ = style; }
+    void SetFontStyle(FontStyle style) { Set(fontStyle_, style); }
     TextAnchor GetAlignment() const { return alignment_; }
-    void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+    void SetAlignment(TextAnchor alignment) { Set(alignment_, alignment); }
     bool GetWrap() const { return wrap_; }
-    void SetWrap(bool wrap) { wrap_ = wrap; }
+    void SetWrap(bool wrap) { Set(wrap_, wrap); }
     float GetLineSpacing() const { return lineSpacing_; }
-    void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    void SetLineSpacing(float spacing) { Set(lineSpacing_, spacing); }
     // The shadow is drawn where its colour is not fully transparent.
     const Color& GetShadowColor() const { return shadowColor_; }
-    void SetShadowColor(const Color& color) { shadowColor_ = color; }
+    void SetShadowColor(const Color& color) { Set(shadowColor_, color); }
     Vector2 GetShadowOffset() const { return shadowOffset_; }
-    void SetShadowOffset(const Vector2& offset) { shadowOffset_ = offset; }
+    void SetShadowOffset(const Vector2& offset) { Set(shadowOffset_, offset); }
 
     // Where the glyphs go in the element's rectangle at `pixelScale` screen pixels per unit.
     const TextLayoutResult& Layout(float pixelScale = 1.0f) const;
@@ -48,6 +52,8 @@ public:
 
 private:
     TextSettings Settings(float pixelScale) const;
+    // The same in the element's rectangle known already.
+    const TextLayoutResult& Layout(float pixelScale, const Rect& rect) const;
 
     std::string text_;
     Ref<Font> font_;

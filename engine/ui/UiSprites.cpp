@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/render/Image.h"
+#include "engine/ui/ShapeDistance.h"
 
 namespace engine::ui {
 namespace {
@@ -20,24 +21,16 @@ Texture* Shape(int size, const std::function<float(float x, float y)>& distance,
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float d = distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float coverage = shape::Coverage(d);
             texture->SetPixel32(x, y, Color32(255, 255, 255, static_cast<std::uint8_t>(std::lround(coverage * 255.0f))));
         }
     return texture;
 }
 
+// A rounded box `size` pixels wide whose lower-left corner is the texture's.
 float RoundedBox(float x, float y, float size, float radius) {
     const float half = size * 0.5f;
-    const float qx = std::abs(x - half) - (half - radius), qy = std::abs(y - half) - (half - radius);
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-float DistanceToSegment(float px, float py, float ax, float ay, float bx, float by) {
-    const float vx = bx - ax, vy = by - ay;
-    const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-    const float dx = px - (ax + vx * t), dy = py - (ay + vy * t);
-    return std::sqrt(dx * dx + dy * dy);
+    return shape::RoundedBox(x, y, half, half, half, half, radius);
 }
 
 Sprite* Whole(Texture* texture, float border = 0.0f) {
@@ -79,8 +72,8 @@ Sprite* UiSprites::Checkmark(int size) {
     const float s = static_cast<float>(size), w = s * 0.09f;
     return Whole(Shape(size,
                        [=](float x, float y) {
-                           const float a = DistanceToSegment(x, y, s * 0.18f, s * 0.52f, s * 0.42f, s * 0.28f);
-                           const float b = DistanceToSegment(x, y, s * 0.42f, s * 0.28f, s * 0.82f, s * 0.74f);
+                           const float a = shape::Segment(x, y, s * 0.18f, s * 0.52f, s * 0.42f, s * 0.28f);
+                           const float b = shape::Segment(x, y, s * 0.42f, s * 0.28f, s * 0.82f, s * 0.74f);
                            return std::min(a, b) - w;
                        },
                        "Checkmark"));
@@ -121,14 +114,14 @@ Sprite* UiSprites::Hand(int size) {
     return Whole(Shape(size,
                        [=](float x, float y) {
                            // Finger, palm with three folded fingers, and the thumb, each a rounded piece.
-                           const float finger = DistanceToSegment(x, y, s * 0.44f, s * 0.50f, s * 0.44f, s * 0.86f) - s * 0.075f;
+                           const float finger = shape::Segment(x, y, s * 0.44f, s * 0.50f, s * 0.44f, s * 0.86f) - s * 0.075f;
                            const float px = std::abs(x - s * 0.58f) - s * 0.14f, py = std::abs(y - s * 0.34f) - s * 0.12f;
                            const float palm = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - s * 0.08f;
-                           const float knuckles = std::min({DistanceToSegment(x, y, s * 0.57f, s * 0.47f, s * 0.57f, s * 0.55f),
-                                                            DistanceToSegment(x, y, s * 0.68f, s * 0.44f, s * 0.68f, s * 0.51f),
-                                                            DistanceToSegment(x, y, s * 0.77f, s * 0.40f, s * 0.77f, s * 0.46f)}) -
+                           const float knuckles = std::min({shape::Segment(x, y, s * 0.57f, s * 0.47f, s * 0.57f, s * 0.55f),
+                                                            shape::Segment(x, y, s * 0.68f, s * 0.44f, s * 0.68f, s * 0.51f),
+                                                            shape::Segment(x, y, s * 0.77f, s * 0.40f, s * 0.77f, s * 0.46f)}) -
                                                   s * 0.06f;
-                           const float thumb = DistanceToSegment(x, y, s * 0.36f, s * 0.30f, s * 0.22f, s * 0.46f) - s * 0.065f;
+                           const float thumb = shape::Segment(x, y, s * 0.36f, s * 0.30f, s * 0.22f, s * 0.46f) - s * 0.065f;
                            return std::min({finger, palm, knuckles, thumb});
                        },
                        "Hand"));
@@ -139,12 +132,12 @@ Sprite* UiSprites::Arrow(int size, bool bothEnds) {
     const float left = s * 0.10f, right = s * 0.90f;
     return Whole(Shape(size,
                        [=](float x, float y) {
-                           const float shaft = DistanceToSegment(x, y, left, y0, right, y0);
-                           float heads = std::min(DistanceToSegment(x, y, right, y0, right - head, y0 + head),
-                                                  DistanceToSegment(x, y, right, y0, right - head, y0 - head));
+                           const float shaft = shape::Segment(x, y, left, y0, right, y0);
+                           float heads = std::min(shape::Segment(x, y, right, y0, right - head, y0 + head),
+                                                  shape::Segment(x, y, right, y0, right - head, y0 - head));
                            if (bothEnds)
-                               heads = std::min({heads, DistanceToSegment(x, y, left, y0, left + head, y0 + head),
-                                                 DistanceToSegment(x, y, left, y0, left + head, y0 - head)});
+                               heads = std::min({heads, shape::Segment(x, y, left, y0, left + head, y0 + head),
+                                                 shape::Segment(x, y, left, y0, left + head, y0 - head)});
                            return std::min(shaft, heads) - w;
                        },
                        bothEnds ? "Arrow" : "ArrowRight"));
@@ -154,7 +147,7 @@ Sprite* UiSprites::Cross(int size) {
     const float s = static_cast<float>(size), a = s * 0.24f, b = s * 0.76f, w = s * 0.08f;
     return Whole(Shape(size,
                        [=](float x, float y) {
-                           return std::min(DistanceToSegment(x, y, a, a, b, b), DistanceToSegment(x, y, a, b, b, a)) - w;
+                           return std::min(shape::Segment(x, y, a, a, b, b), shape::Segment(x, y, a, b, b, a)) - w;
                        },
                        "Cross"));
 }

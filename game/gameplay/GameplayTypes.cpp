@@ -4,6 +4,7 @@
 #include "game/gameplay/CollectableData.h"
 #include "game/gameplay/CollectableItem.h"
 #include "game/gameplay/Cubbie.h"
+#include "game/gameplay/FinishCheck.h"
 #include "game/gameplay/LevelTypes.h"
 #include "game/gameplay/OutcomeFeedback.h"
 #include "game/gameplay/PanPunch.h"
@@ -47,4 +48,7 @@ void RegisterTypes() {
 
 } // namespace
 
-void RegisterGameplayTypes() { engine::RegisterModule(&RegisterTypes); }
+void RegisterGameplayTypes() {
+    engine::RegisterModule(&RegisterTypes);
+    RegisterFinishCheck();
+}

@@ -45,7 +45,8 @@ bool ObjectPuller::Reaches(const engine::Vector3& point, float reach, int layer)
 
 void ObjectPuller::FixedUpdate() {
     const engine::Vector3 centre = GetTransform().GetPosition();
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(centre, kPullRadius, affectedLayers)) {
+    engine::Physics::OverlapSphere(centre, kPullRadius, inReach_, affectedLayers);
+    for (engine::Collider* collider : inReach_) {
         engine::Rigidbody* body = collider->GetComponent<engine::Rigidbody>();
         if (!body) {
             if (collider->CompareTag("Throwable") &&
@@ -60,4 +61,5 @@ void ObjectPuller::FixedUpdate() {
         direction = length > kNoDirection ? direction / length : engine::Vector3::zero;
         body->AddForce(direction * (gravityStrength * kPullGain));
     }
+    inReach_.clear();
 }

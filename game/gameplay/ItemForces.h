@@ -44,4 +44,5 @@ public:
 
 private:
     std::vector<engine::ObjectId> warned_;
+    std::vector<engine::Collider*> inReach_;  // this step's, kept for its storage
 };

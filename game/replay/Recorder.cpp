@@ -8,7 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/runtime/App.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/gameplay/FreshStart.h"
 #include "game/replay/BuildIdentity.h"
 #include "quorvel/core/registry/MainManager.h"

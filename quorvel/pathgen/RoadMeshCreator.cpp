@@ -29,6 +29,13 @@ void RoadMeshCreator::Bind(TypeBuilder<RoadMeshCreator>& type) {
 
 void RoadMeshCreator::Start() { PathUpdated(); }
 
+// The mesh this road made is an asset, which outlives scenes: it goes with the road, or every level
+// played would leave one behind.
+void RoadMeshCreator::OnDestroy() {
+    PathSceneTool::OnDestroy();
+    if (Mesh* made = madeMesh_.Get()) Object::Destroy(made);
+}
+
 void RoadMeshCreator::PathUpdated() {
     if (pathComponent) {
         AssignMeshComponents();
@@ -67,7 +74,10 @@ void RoadMeshCreator::AssignMeshComponents() {
     meshFilter = filter;
     meshRenderer = renderer;
 
-    if (!mesh) mesh = Mesh::Create();
+    if (!mesh) {
+        mesh = Mesh::Create();
+        madeMesh_ = mesh;
+    }
     filter->SetMesh(mesh);
 
     // Every earlier collider goes, not just the first: two rebuilds in one frame would otherwise

@@ -43,7 +43,10 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void CheckSettings() const;
+
+    engine::Ref<engine::Mesh> madeMesh_;  // the mesh this road made, if it made one
 };

@@ -1,5 +1,6 @@
 #pragma once
-// DictionaryData: an authored key and value; the asset catalogue turns arrays of these into maps.
+// DictionaryData: an authored key and value; the asset catalogue turns arrays of these into maps. A
+// value whose file cannot be loaded reads as none, with the error in the log: its key then gives none.
 
 #include <string>
 
@@ -14,6 +15,7 @@ struct DictionaryData {
 
     static void Bind(engine::RecordBuilder<DictionaryData>& record) {
         record.Field("key", &DictionaryData::key).Field("value", &DictionaryData::value);
+        if constexpr (engine::detail::IsRef<T>::value) record.NoneWhenBroken("its key gives none");
     }
     // Holds nothing to release.
     void Dispose() {}

@@ -46,7 +46,7 @@ bool Sounding(const std::string& name) {
     return false;
 }
 
-TEST(Rewards, CoinsACarefulCatcherEarnedAreThereWhenTheGameStartsAgain) {
+TEST(Earnings, CoinsACarefulCatcherEarnedAreThereWhenTheGameStartsAgain) {
     testing_support::TempFolder folder;
     int earned = 0;
     {

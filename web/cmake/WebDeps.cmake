@@ -63,21 +63,40 @@ target_compile_options(br_stb PRIVATE -w)
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::STB INTERFACE br_stb)
 
-# The page around the game: the canvas, the persistent storage, the packaged files.
+# The page around the game: the canvas, the persistent storage, the packaged files. The link writes
+# <target>.js, .wasm and .data; makeicons (run under Node.js) draws the icons and web/publish.mjs
+# writes the page, the manifest and the service worker beside them, stamped with the build's identity.
 set(ENGINE_FONT_DIR "/fonts" CACHE PATH "Folder holding the DejaVu Sans TrueType files" FORCE)
+find_program(BR_NODE NAMES node nodejs REQUIRED)
 function(br_web_page target)
   set(fonts "")
   foreach(face DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
     list(APPEND fonts "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/${face}.ttf@/fonts/${face}.ttf")
   endforeach()
-  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # Every file under assets/ is packaged, so a change there must link the page again.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
   target_link_options(${target} PRIVATE
-    "--shell-file=${PROJECT_SOURCE_DIR}/web/shell.html" "--pre-js=${PROJECT_SOURCE_DIR}/web/page.js"
-    -sMINIFY_HTML=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lidbfs.js
+    "--pre-js=${PROJECT_SOURCE_DIR}/web/page.js"
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=ccall
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets" ${fonts})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${PROJECT_SOURCE_DIR}/web/shell.html" "${PROJECT_SOURCE_DIR}/web/page.js" ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/page.js" ${assets})
+
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}")
+  set(icons "")
+  foreach(icon icon-32 icon-180 icon-192 icon-512 icon-maskable-512)
+    list(APPEND icons "${folder}/icons/${icon}.png")
+  endforeach()
+  add_custom_command(OUTPUT ${icons}
+    # Without fetch, emscripten's start-up reads the program's .wasm as a file, as this Node.js needs.
+    COMMAND "${BR_NODE}" --no-experimental-fetch "$<TARGET_FILE:makeicons>" --assets "${PROJECT_SOURCE_DIR}/assets" --out "${folder}/icons"
+    DEPENDS makeicons ${assets} COMMENT "Drawing the page's icons" VERBATIM)
+  set(published "${folder}/${target}.html" "${folder}/sw.js" "${folder}/${target}.webmanifest")
+  set(templates shell.html sw.js runner.webmanifest publish.mjs)
+  list(TRANSFORM templates PREPEND "${PROJECT_SOURCE_DIR}/web/")
+  add_custom_command(OUTPUT ${published}
+    COMMAND "${BR_NODE}" "${PROJECT_SOURCE_DIR}/web/publish.mjs" "${folder}"
+    DEPENDS ${target} ${icons} ${templates} COMMENT "Publishing the page" VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS ${published})
 endfunction()

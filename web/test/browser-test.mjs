@@ -1,22 +1,24 @@
 // The web build in a real browser: Debian's Chromium, headless, with software WebGL2 (SwiftShader),
 // driven over its DevTools protocol (cdp.mjs) and served from 127.0.0.1. It waits only on states the
 // page exposes (window.game), each with a generous limit and a message naming what did not come.
-//   node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png]
+// It serves a copy of the build, so that it can stop the server (offline play) and publish the copy
+// again as a new build; the copy and the browser's profile are removed at the end.
+//   node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png [PHONE.png]]
 // Prints the build's sizes and the time to the first frame, one line per check and "N passed, N failed";
 // the exit status is non-zero when a check failed. The server and browser it starts are stopped by
 // their own process ids.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { Browser } from './cdp.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng, encodePng } from './png.mjs';
 
-const [buildArg, screenshotArg] = process.argv.slice(2);
+const [buildArg, screenshotArg, phoneShotArg] = process.argv.slice(2);
 if (!buildArg) {
-  console.error('usage: node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png]');
+  console.error('usage: node browser-test.mjs BUILD_FOLDER [SCREENSHOT.png [PHONE.png]]');
   process.exit(2);
 }
 const build = resolve(buildArg);
@@ -25,6 +27,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 // A phone held upright: 360 x 640 points at two pixels a point.
 const viewport = { width: 360, height: 640, deviceScaleFactor: 2 };
 const scale = viewport.deviceScaleFactor;
+// A phone of today: 390 x 844 points at three pixels a point, with a notch above and a home bar below.
+const phone = { width: 390, height: 844, deviceScaleFactor: 3 };
+const phoneInsets = { top: 47, bottom: 34 };
+// What the page holds of a build, as web/publish.mjs writes it.
+const published = ['runner.html', 'runner.js', 'runner.wasm', 'runner.data', 'runner.webmanifest', 'sw.js', 'icons'];
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -47,22 +54,43 @@ function kill(pid) {
   }
 }
 
-// Starts the static server on a free port; resolves to its process and base address.
-function startServer() {
-  return new Promise((resolvePromise, reject) => {
-    const server = spawn(process.execPath, [join(here, 'serve.mjs'), build, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    const timer = setTimeout(() => reject(new Error('the server did not say its address within 30 s')), 30000);
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-      if (match) {
-        clearTimeout(timer);
-        resolvePromise({ server, base: match[1] });
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended at once (exit ${code})`)));
-  });
+// Starts the static server on `folder` at `port` (0: a free one); resolves to its process and base
+// address. A port just given up may be held a moment longer, so a taken one is tried again.
+async function startServer(folder, port = 0) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await new Promise((resolvePromise, reject) => {
+        const server = spawn(process.execPath, [join(here, 'serve.mjs'), folder, String(port)], { stdio: ['ignore', 'pipe', 'pipe'] });
+        const timer = setTimeout(() => reject(new Error('the server did not say its address within 30 s')), 30000);
+        let text = '';
+        let errors = '';
+        server.stderr.on('data', (chunk) => { errors += chunk; });
+        server.stdout.on('data', (chunk) => {
+          text += chunk;
+          const match = /serving (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+          if (match) {
+            clearTimeout(timer);
+            resolvePromise({ server, base: match[1], port: Number(/:(\d+)\//.exec(match[1])[1]) });
+          }
+        });
+        server.on('exit', (code) => {
+          clearTimeout(timer);
+          reject(new Error(`the server ended at once (exit ${code}): ${errors.trim().split('\n').pop()}`));
+        });
+      });
+    } catch (error) {
+      if (attempt >= 20 || !/EADDRINUSE/.test(error.message)) throw error;
+      await new Promise((r) => setTimeout(r, 250));
+    }
+  }
+}
+
+// Stops a server and waits until it has gone, so that its port is free.
+function stopServer(server) {
+  if (!server || server.exitCode !== null) return Promise.resolve();
+  const gone = new Promise((resolvePromise) => server.once('exit', resolvePromise));
+  kill(server.pid);
+  return gone;
 }
 
 // Polls `read` in the page until `done(value)` holds; on timeout the error names `what` and the last value.
@@ -88,17 +116,20 @@ async function waitFor(page, what, read, done, seconds) {
 const between = (from, to, t) => ({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t });
 
 const state = () => (window.game ? window.game.state() : { running: false });
+const pause = (seconds) => new Promise((r) => setTimeout(r, seconds * 1000));
 
 const results = [];
 async function check(name, body) {
+  const started = Date.now();
+  const took = () => `(${((Date.now() - started) / 1000).toFixed(1)} s)`;
   try {
     await body();
     results.push(true);
-    console.log(`ok    ${name}`);
+    console.log(`ok    ${name} ${took()}`);
     return true;
   } catch (error) {
     results.push(false);
-    console.log(`FAIL  ${name}\n      ${error.message}`);
+    console.log(`FAIL  ${name} ${took()}\n      ${error.message}`);
     return false;
   }
 }
@@ -175,10 +206,10 @@ function boxDifference(before, after, box, dx, dy) {
 }
 
 // Where the part of `before` inside `box` is found again in `after`: the shift (dx across, dy down)
-// that matches it best, searched over a third of the picture's width each way and a little up and
-// down; with how well it matches there, and how well the unmoved box does.
+// that matches it best, searched over nearly half the picture's width each way (a full swerve moves
+// the runner's picture about 40 % of it) and a little up and down; with how well it matches there, and how well the unmoved box does.
 function pictureShift(before, after, box) {
-  const across = Math.round(before.width / 3);
+  const across = Math.round(before.width * 0.45);
   const upDown = Math.round(before.height * 0.03);
   let best = { dx: 0, dy: 0, difference: Infinity };
   for (let dy = -upDown; dy <= upDown; dy += 4)
@@ -189,14 +220,57 @@ function pictureShift(before, after, box) {
   return { ...best, unmoved: boxDifference(before, after, box, 0, 0) };
 }
 
+// A tap of one finger at a point of the page, in CSS pixels.
+async function tap(page, point) {
+  await page.touch('touchStart', point);
+  await page.touch('touchEnd');
+}
+
+// What the service worker keeps for offline play, as the page sees it: whether it is controlled, the
+// game's caches, and the files (paths) of the cache of the build the page runs.
+const offline = async () => {
+  const keys = (await caches.keys()).filter((key) => key.startsWith('balance-runner-'));
+  const mine = `balance-runner-${window.game.build}`;
+  const files = keys.includes(mine) ? (await (await caches.open(mine)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort() : [];
+  return { controlled: !!navigator.serviceWorker.controller, caches: keys, files, build: window.game.build };
+};
+
+// The files of the build in `folder` that the worker must keep: what publish.mjs listed in sw.js.
+function buildFiles(folder) {
+  const icons = readdirSync(join(folder, 'icons')).map((name) => `icons/${name}`);
+  return ['runner.html', 'runner.js', 'runner.wasm', 'runner.data', 'runner.webmanifest', ...icons].sort();
+}
+
+// The phone's picture for the README: the screen edges its notch, rounded corners and home bar take
+// are shaded, and a notch is drawn, so that the reader sees what the game kept clear of.
+function phonePicture(png) {
+  const { width, height, channels, pixels } = png;
+  const top = phoneInsets.top * phone.deviceScaleFactor, bottom = phoneInsets.bottom * phone.deviceScaleFactor;
+  const notch = { x0: width * 0.34, x1: width * 0.66, y0: 11 * phone.deviceScaleFactor, y1: 48 * phone.deviceScaleFactor };
+  const radius = (notch.y1 - notch.y0) / 2;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * channels;
+      const cx = Math.min(Math.max(x, notch.x0 + radius), notch.x1 - radius);
+      const inNotch = Math.hypot(x - cx, y - (notch.y0 + radius)) <= radius;
+      const shade = inNotch ? 1 : y < top || y >= height - bottom ? 0.45 : 0;
+      for (let c = 0; c < 3; ++c) pixels[at + c] = Math.round(pixels[at + c] * (1 - shade));
+    }
+  return encodePng(png);
+}
+
 async function run() {
   sizes();
   const profile = mkdtempSync(join(tmpdir(), 'br-browser-'));
+  const site = mkdtempSync(join(tmpdir(), 'br-site-'));
   let server = null;
   let browser = null;
+  const pages = [];
   try {
-    const started = await startServer();
+    for (const name of published) cpSync(join(build, name), join(site, name), { recursive: true });
+    const started = await startServer(site);
     server = started.server;
+    const port = started.port;
     const url = `${started.base}runner.html`;
     const args = [
       '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -209,11 +283,39 @@ async function run() {
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     args.push(`--user-data-dir=${profile}`);
     browser = await Browser.launch(chromiumPath(), args, 120);
-    const page = await browser.newPage();
-    const problems = page.problems;
+    let page = await browser.newPage();
+    pages.push(page);
     await page.setViewport(viewport);
 
+    // The first visit loses its connection while the game's data comes down.
+    let failing = true;
+    page.onEvent('Fetch.requestPaused', ({ requestId }) => {
+      const answer = failing ? page.send('Fetch.failRequest', { requestId, errorReason: 'InternetDisconnected' })
+                             : page.send('Fetch.continueRequest', { requestId });
+      answer.catch(() => {});
+    });
+    await page.send('Fetch.enable', { patterns: [{ urlPattern: '*runner.data*' }] });
     await page.goto(url);
+    const retried = await check('a download that fails says so with a retry, and the retry loads the game', async () => {
+      const shown = await waitFor(page, 'the retry button', () => {
+        const button = document.getElementById('retry');
+        if (!button || button.hidden) return null;
+        const box = button.getBoundingClientRect();
+        return { status: document.getElementById('status').textContent, detail: document.getElementById('detail').textContent,
+                 bar: !document.getElementById('bar').hidden, at: { x: box.left + box.width / 2, y: box.top + box.height / 2 } };
+      }, (v) => v, 60);
+      expect(/could not be downloaded/.test(shown.status), `the page says "${shown.status}"`);
+      expect(!shown.bar, 'the progress bar still shows beside the retry');
+      expect(!(await page.evaluate(state)).running, 'the game started without its data');
+      failing = false;
+      await page.send('Fetch.disable');
+      await tap(page, shown.at);
+      await waitFor(page, 'the first frame after the retry', state, (s) => s.running && s.frames >= 1, 240);
+    });
+    if (!retried) throw new Error(`the game did not load, so nothing else was checked; the page said: ${page.problems.slice(0, 5).join(' | ')}`);
+    // What the lost connection wrote to the console was expected.
+    page.problems.length = 0;
+
     let shown = null;
     const gameStarted = await check('the game starts in WebGL2 and draws frames', async () => {
       const first = await waitFor(page, 'the first frame', state, (s) => s.running && s.frames >= 1, 240);
@@ -225,8 +327,9 @@ async function run() {
       });
       expect(/WebGL 2/.test(gl), `the canvas has no WebGL2 context (${gl})`);
       expect(later.scenes.includes('ManagerScene'), `ManagerScene is not loaded: ${later.scenes.join(', ')}`);
+      expect(!(await page.evaluate(() => document.getElementById('loading'))), 'the loading screen still covers the game');
     });
-    if (!gameStarted) throw new Error(`the game did not start, so nothing else was checked; the page said: ${problems.slice(0, 5).join(' | ')}`);
+    if (!gameStarted) throw new Error(`the game did not start, so nothing else was checked; the page said: ${page.problems.slice(0, 5).join(' | ')}`);
 
     await check('the canvas fills the portrait viewport in device pixels', async () => {
       const s = await page.evaluate(state);
@@ -241,6 +344,8 @@ async function run() {
         `the canvas has ${box.pixels.join(' x ')} pixels, not ${viewport.width * scale} x ${viewport.height * scale}`);
       expect(s.width === box.pixels[0] && s.height === box.pixels[1],
         `the game draws at ${s.width} x ${s.height}, the canvas has ${box.pixels.join(' x ')}`);
+      expect(JSON.stringify(s.safeArea) === JSON.stringify([0, 0, s.width, s.height]),
+        `with no notch the safe area is ${s.safeArea}, not the whole screen`);
     });
 
     await check('the screenshot shows a drawn scene', async () => {
@@ -329,6 +434,26 @@ async function run() {
       const s = await waitFor(page, 'the game to draw at the new size', state,
         (s) => s.width === larger.width * scale && s.height === larger.height * scale, 60);
       expect(s.frames > 0, 'no frames');
+    });
+
+    await check('a phone turned sideways shows the whole game in an unstretched portrait column', async () => {
+      const turned = { ...viewport, width: viewport.height, height: viewport.width };
+      await page.setViewport(turned);
+      const column = await waitFor(page, 'the game to draw in the turned screen', () => {
+        const canvas = document.getElementById('canvas');
+        const rect = canvas.getBoundingClientRect();
+        const s = window.game.state();
+        return { left: rect.left, width: rect.width, height: rect.height, pixels: [canvas.width, canvas.height], game: [s.width, s.height] };
+      }, (c) => c.height === turned.height && c.game[0] === c.pixels[0] && c.game[1] === c.pixels[1], 60);
+      expect(Math.abs(column.width / column.height - 9 / 16) < 0.01, `the column is ${column.width} x ${column.height} points, not 9:16`);
+      expect(Math.abs(column.left - (turned.width - column.width) / 2) <= 1, `the column starts at ${column.left}, not in the middle`);
+      expect(Math.abs(column.pixels[0] / column.pixels[1] - column.width / column.height) < 0.01,
+        `the canvas has ${column.pixels.join(' x ')} pixels for ${column.width} x ${column.height} points: the picture is stretched`);
+      const png = decodePng(await page.screenshot());
+      const side = meanColour(png, 0, 0, Math.round(png.width * 0.15), png.height);
+      const middle = meanColour(png, Math.round(png.width * 0.45), 0, Math.round(png.width * 0.55), Math.round(png.height * 0.1));
+      expect(side.every((c) => c < 8), `beside the column the page is rgb ${side.map(Math.round)}, not black`);
+      expect(middle.some((c) => c > 100), `the column shows no sky (rgb ${middle.map(Math.round)})`);
       await page.setViewport(viewport);
       await waitFor(page, 'the game to draw at the first size again', state,
         (s) => s.width === viewport.width * scale && s.height === viewport.height * scale, 60);
@@ -348,7 +473,128 @@ async function run() {
       expect(storage.error === '', `the storage reported: ${storage.error}`);
     });
 
+    const firstBuild = await page.evaluate(() => window.game.build);
+    await check('after one load the service worker keeps the whole build, and only it', async () => {
+      const expected = buildFiles(site);
+      const kept = await waitFor(page, 'the page to be served by a worker that holds the build', offline,
+        (o) => o.controlled && o.files.length === expected.length, 120);
+      expect(JSON.stringify(kept.files) === JSON.stringify(expected), `the cache holds ${kept.files.join(', ')}, not ${expected.join(', ')}`);
+      expect(JSON.stringify(kept.caches) === JSON.stringify([`balance-runner-${firstBuild}`]), `the game's caches are ${kept.caches.join(', ')}`);
+    });
+
+    // The phone: its notch and home bar are known to the game from its first frame on, so it starts again.
+    await page.setViewport(phone);
+    await page.setSafeAreaInsets(phoneInsets);
+    await page.reload();
+    const onPhone = await check('on a phone with a notch and a home bar, the buttons a player sees lie inside the safe area', async () => {
+      const s = await waitFor(page, 'the game to draw on the phone', state,
+        (s) => s.running && s.frames >= 5 && s.width === phone.width * phone.deviceScaleFactor, 240);
+      const [width, height] = [s.width, s.height];
+      const top = phoneInsets.top * phone.deviceScaleFactor, bottom = phoneInsets.bottom * phone.deviceScaleFactor;
+      expect(JSON.stringify(s.safeArea) === JSON.stringify([0, bottom, width, height - top - bottom]),
+        `the safe area is ${s.safeArea}, not [0, ${bottom}, ${width}, ${height - top - bottom}]`);
+      const [sx, sy, sw, sh] = s.safeArea;
+      const seen = (await page.evaluate(() => window.game.buttons())).filter((b) => b.alpha > 0.01);
+      expect(seen.length > 0, 'no button can be seen');
+      for (const { name, rect: [x, y, w, h] } of seen)
+        expect(x >= sx - 1 && y >= sy - 1 && x + w <= sx + sw + 1 && y + h <= sy + sh + 1,
+          `${name} lies at ${[x, y, w, h].map(Math.round)}, outside the safe area ${s.safeArea}`);
+      console.log(`      ${seen.map((b) => `${b.name} at ${b.rect.map(Math.round)}`).join('; ')}`);
+      if (phoneShotArg) writeFileSync(phoneShotArg, phonePicture(decodePng(await page.screenshot())));
+    });
+
+    // Mid-level on the phone: the page goes out of sight (the player goes to the home screen) and back.
+    await check('hiding the page mid-level pauses the game, stops its sound and saves at once; showing it resumes', async () => {
+      expect(onPhone, 'the phone did not start');
+      await tap(page, { x: phone.width / 2, y: phone.height * 0.7 });
+      await waitFor(page, 'the sound to run after the tap', () => window.game.audio(), (a) => a === 'running', 30);
+      const running = await page.evaluate(state);
+      await waitFor(page, 'the level to run', state, (s) => s.gameTime > running.gameTime + 0.5 && s.timeScale === 1, 60);
+      const value = 1000 + Math.floor(Math.random() * 100000);
+      const set = await page.evaluate((v) => { window.game.setPref('BrowserTest.Hidden', v); return window.game.storage(); }, value);
+      // Saved after its frame already: what hiding saves comes after that.
+      const before = await waitFor(page, 'the preference to be saved', () => window.game.storage(), (s) => s.saves > set.saves && !s.pending, 30);
+      await page.setWindowState('minimized');
+      const hidden = await waitFor(page, 'the page to be hidden, silent and its store saved', () => ({
+        visibility: document.visibilityState, game: window.game.state(), audio: window.game.audio(), storage: window.game.storage() }),
+      (h) => h.visibility === 'hidden' && h.storage.saves > before.saves && !h.storage.pending && h.audio !== 'running', 30);
+      expect(hidden.game.background && hidden.game.timeScale === 0, `hidden, the game is ${JSON.stringify({ background: hidden.game.background, timeScale: hidden.game.timeScale })}`);
+      expect(hidden.storage.error === '', `the storage reported: ${hidden.storage.error}`);
+      await pause(1);
+      const still = await page.evaluate(state);
+      expect(still.gameTime === hidden.game.gameTime, `${still.gameTime - hidden.game.gameTime} s of game time passed while hidden`);
+
+      await page.setWindowState('normal');
+      const back = await waitFor(page, 'the game to run at full speed again', state,
+        (s) => !s.background && s.timeScale === 1 && s.frames > still.frames + 10, 60);
+      expect(back.gameTime > still.gameTime, 'no game time passed after the page came back');
+      expect(JSON.stringify(back.scenes) === JSON.stringify(still.scenes), `the scenes went from ${still.scenes} to ${back.scenes}: the level did not go on`);
+      await waitFor(page, 'the sound to run again', () => window.game.audio(), (a) => a === 'running', 30);
+      const read = await page.evaluate(() => window.game.pref('BrowserTest.Hidden', -1));
+      expect(read === value, `the preference reads ${read}, not ${value}`);
+    });
+
+    await check('a page closed while hidden has lost nothing it stored', async () => {
+      const value = 1000 + Math.floor(Math.random() * 100000);
+      const before = await page.evaluate((v) => { window.game.setPref('BrowserTest.Closed', v); return window.game.storage(); }, value);
+      await page.setWindowState('minimized');
+      await waitFor(page, 'the hidden page to save', () => ({ visibility: document.visibilityState, storage: window.game.storage() }),
+        (h) => h.visibility === 'hidden' && h.storage.saves > before.saves && !h.storage.pending, 30);
+      await page.close();
+      page = await browser.newPage();
+      pages.push(page);
+      await page.setWindowState('normal');
+      await page.setViewport(viewport);
+      await page.goto(url);
+      await waitFor(page, 'the first frame in a new tab', state, (s) => s.running && s.frames >= 1, 240);
+      const read = await page.evaluate(() => window.game.pref('BrowserTest.Closed', -1));
+      expect(read === value, `in a new tab the preference reads ${read}, not ${value}`);
+    });
+
+    await check('with the server gone, a reload plays the game from the service worker', async () => {
+      await stopServer(server);
+      server = null;
+      await page.reload();
+      const s = await waitFor(page, 'frames with no server', state, (s) => s.running && s.frames >= 10, 240);
+      expect(s.scenes.includes('ManagerScene'), `ManagerScene is not loaded: ${s.scenes.join(', ')}`);
+      const o = await page.evaluate(offline);
+      expect(o.controlled && o.build === firstBuild, `offline the page runs build ${o.build}${o.controlled ? '' : ', unserved by the worker'}`);
+      const reached = await page.evaluate(() => fetch('no-such-file').then(() => 'the server answered', () => 'no server'));
+      expect(reached === 'no server', 'the server is still there: nothing was played offline');
+      page.problems = page.problems.filter((problem) => !problem.includes('no-such-file'));
+    });
+
+    await check('a new build replaces the cached one whole, and the old build is dropped', async () => {
+      appendFileSync(join(site, 'runner.js'), '\n// published again by the browser test\n');
+      const said = execFileSync(process.execPath, [join(here, '..', 'publish.mjs'), site], { encoding: 'utf8' });
+      const secondBuild = /build ([0-9a-f]+)/.exec(said)[1];
+      expect(secondBuild !== firstBuild, 'publishing a changed file gave the same build');
+      server = (await startServer(site, port)).server;
+      await page.reload();
+      await waitFor(page, 'the game to start again', state, (s) => s.running && s.frames >= 1, 240);
+      // The page asked at its start whether there is a new build, but Chromium puts the new worker off
+      // for as long as a page keeps it busy (a minute here, where the game is drawn in software): the
+      // update is waited for on a page of the site that is idle, its manifest.
+      await page.goto(`${started.base}runner.webmanifest`);
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
+      await waitFor(page, 'the new build to take over the cache', () => caches.keys(),
+        (keys) => JSON.stringify(keys.filter((k) => k.startsWith('balance-runner-'))) === JSON.stringify([`balance-runner-${secondBuild}`]), 120);
+      // The manifest is no page of ours: the browser looked for a site icon beside it.
+      page.problems = page.problems.filter((problem) => !problem.includes('/favicon.ico'));
+      await page.goto(url);
+      await waitFor(page, 'the new build to start', state, (s) => s.running && s.frames >= 5, 240);
+      const o = await page.evaluate(offline);
+      expect(o.build === secondBuild, `after the update the page runs build ${o.build}, not ${secondBuild}`);
+      expect(JSON.stringify(o.files) === JSON.stringify(buildFiles(site)), `the new cache holds ${o.files.join(', ')}`);
+      const script = await page.evaluate((id) => fetch(`runner.js?build=${id}`).then((r) => r.text()), secondBuild);
+      expect(script.includes('published again by the browser test'), 'the worker serves the old runner.js');
+      const old = await page.evaluate((id) => fetch(`runner.wasm?build=${id}`).then((r) => r.status), firstBuild);
+      expect(old === 410, `a file of the old build is answered with ${old}, not refused (410)`);
+      page.problems = page.problems.filter((problem) => !problem.includes(`build=${firstBuild}`));
+    });
+
     await check('the page logged no error', async () => {
+      const problems = pages.flatMap((p) => p.problems);
       expect(problems.length === 0, problems.slice(0, 5).join('\n      '));
     });
   } finally {
@@ -356,8 +602,9 @@ async function run() {
       await browser.close();
       kill(browser.pid);
     }
-    kill(server && server.pid);
+    await stopServer(server);
     rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    rmSync(site, { recursive: true, force: true });
   }
 }
 

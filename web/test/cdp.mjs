@@ -82,7 +82,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, sessionId);
+    const page = new Page(this, sessionId, targetId);
     await Promise.all(['Page.enable', 'Runtime.enable', 'Log.enable'].map((method) => page.send(method)));
     return page;
   }
@@ -98,9 +98,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.problems = [];
     this.loaded = 0;
     browser.on((message) => {
@@ -130,6 +131,31 @@ export class Page {
     await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
 
+  // A phone's screen edges that its notch, rounded corners and home bar cover, in CSS pixels: what
+  // env(safe-area-inset-*) reads in the page.
+  setSafeAreaInsets({ top = 0, right = 0, bottom = 0, left = 0 }) {
+    return this.send('Emulation.setSafeAreaInsetsOverride', { insets: { top, right, bottom, left } });
+  }
+
+  // Minimises or restores the page's window: a minimised page is out of sight, as a phone's page is
+  // when its player goes to the home screen.
+  async setWindowState(windowState) {
+    const { windowId } = await this.browser.send('Browser.getWindowForTarget', { targetId: this.targetId });
+    await this.browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState } });
+  }
+
+  // Closes the tab, as a player swiping the page away does.
+  close() {
+    return this.browser.send('Target.closeTarget', { targetId: this.targetId });
+  }
+
+  // Calls `listener(params)` for each event of that name in this page.
+  onEvent(method, listener) {
+    this.browser.on((message) => {
+      if (message.sessionId === this.sessionId && message.method === method) listener(message.params);
+    });
+  }
+
   async untilLoaded(start, seconds) {
     const before = this.loaded;
     await start();
@@ -147,8 +173,9 @@ export class Page {
     }, seconds);
   }
 
+  // As a player reloads: through the service worker, when the page has one.
   reload(seconds = 120) {
-    return this.untilLoaded(() => this.send('Page.reload', { ignoreCache: true }), seconds);
+    return this.untilLoaded(() => this.send('Page.reload', {}), seconds);
   }
 
   // The value of `expression` (a function's source is called) in the page, as JSON would carry it.

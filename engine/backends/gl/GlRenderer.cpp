@@ -101,6 +101,12 @@ GlRenderer::GlRenderer() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Every shader there is, compiled now in one batch, so that no frame stops to build one when a
+    // level first shows a material of a new kind.
+    shaderGeneration_ = ShaderLibrary::Generation();
+    for (const ShaderDesc* shader : ShaderLibrary::All()) programs_.emplace(shader, GlProgram::Build(*shader));
+    glUseProgram(0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -310,12 +316,42 @@ GLuint GlRenderer::Upload(const Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture.Pixels().data());
     const bool mipmaps = texture.GetMipmaps();
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) UploadMipmaps(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(texture.GetFilterMode(), mipmaps, true));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(texture.GetFilterMode(), mipmaps, false));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, Wrap(texture.GetWrapModeU()));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, Wrap(texture.GetWrapModeV()));
     return buffer.texture;
+}
+
+void GlRenderer::UploadMipmaps(const Texture& texture) {
+    // Each level averages the 2 x 2 texels below it (an odd edge repeats its last texel), worked out
+    // here: a software driver's glGenerateMipmap runs a shader it first has to compile, which took the
+    // first frame 75 ms on Mesa's llvmpipe for a handful of small sprites.
+    int width = texture.Width(), height = texture.Height();
+    const std::span<const Color32> pixels = texture.Pixels();
+    mipScratch_.assign(pixels.begin(), pixels.end());
+    const auto average = [](int p, int q, int r, int t) { return static_cast<std::uint8_t>((p + q + r + t + 2) / 4); };
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        mipLevel_.resize(std::size_t(w) * std::size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+                const Color32& a = mipScratch_[std::size_t(y0) * std::size_t(width) + std::size_t(x0)];
+                const Color32& b = mipScratch_[std::size_t(y0) * std::size_t(width) + std::size_t(x1)];
+                const Color32& c = mipScratch_[std::size_t(y1) * std::size_t(width) + std::size_t(x0)];
+                const Color32& d = mipScratch_[std::size_t(y1) * std::size_t(width) + std::size_t(x1)];
+                mipLevel_[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                    Color32(average(a.r, b.r, c.r, d.r), average(a.g, b.g, c.g, d.g), average(a.b, b.b, c.b, d.b),
+                            average(a.a, b.a, c.a, d.a));
+            }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, mipLevel_.data());
+        mipScratch_.swap(mipLevel_);
+        width = w;
+        height = h;
+    }
 }
 
 void GlRenderer::CollectGarbage() {

@@ -98,6 +98,8 @@ private:
     void BindMaterial(GlProgram& program, const Material& material, const ShaderDesc& shader);
     const MeshBuffers& Upload(const Mesh& mesh);
     GLuint Upload(const Texture& texture);
+    // The bound texture's smaller levels, from its pixels.
+    void UploadMipmaps(const Texture& texture);
     void EnsureDepthTarget(int width, int height);
     // The samples the output framebuffer can be drawn with for a request, and the colour format that
     // resolves into it; 1 when it cannot be multisampled.
@@ -112,6 +114,7 @@ private:
 
     std::unordered_map<std::uint64_t, MeshBuffers> meshes_;
     std::unordered_map<std::uint64_t, TextureBuffer> textures_;
+    std::vector<Color32> mipScratch_, mipLevel_;  // UploadMipmaps', kept for their storage
     std::unordered_map<const ShaderDesc*, std::unique_ptr<GlProgram>> programs_;  // none: failed to build
     unsigned shaderGeneration_ = 0;
     RenderQueue queue_;

@@ -1,5 +1,9 @@
 #include "game/gameplay/hud/ItemMarkers.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
@@ -28,7 +32,14 @@ void ItemMarkers::Bind(engine::TypeBuilder<ItemMarkers>& type) {
     type.Field("badge", &ItemMarkers::badge)
         .Field("range", &ItemMarkers::range)
         .Field("hideWithin", &ItemMarkers::hideWithin)
-        .Field("lift", &ItemMarkers::lift);
+        .Field("lift", &ItemMarkers::lift)
+        .Field("maxBadges", &ItemMarkers::maxBadges);
+}
+
+void ItemMarkers::Start() {
+    if (maxBadges < 0 || maxBadges > 64)
+        throw std::invalid_argument(fmt::format("ItemMarkers \"{}\": maxBadges must be 0 to 64, got {}", GetName(), maxBadges));
+    if (maxBadges > 0) Badge(static_cast<std::size_t>(maxBadges) - 1);
 }
 
 engine::SceneObject& ItemMarkers::Badge(std::size_t index) {
@@ -63,26 +74,34 @@ void ItemMarkers::LateUpdate() {
             if (ahead < hideWithin || ahead > range) continue;
             const engine::Vector3 screen = camera->WorldToScreenPoint(position + engine::Vector3::up * lift);
             if (screen.z <= 0.0f) continue;
-
-            engine::SceneObject& shown = Badge(used++);
-            if (!shown.ActiveSelf()) shown.SetActive(true);
-            // A screen point is a world position on the overlay canvas; the rectangle keeps it.
-            shown.GetTransform().SetPosition({screen.x, screen.y, 0.0f});
-            if (auto* rect = engine::ui::RectTransform::Of(shown)) rect->AdoptLocalPosition();
-            // Nearer badges grow a little, so the next item to come stands out from those behind it.
-            const float nearness = 1.0f - engine::Mathf::Clamp01((ahead - hideWithin) / std::max(1.0f, range - hideWithin));
-            shown.GetTransform().SetLocalScale(engine::Vector3::one * (0.75f + 0.4f * nearness));
-            engine::Color color = engine::Color::white;
-            if (const auto* renderer = item->GetComponent<engine::MeshRenderer>())
-                if (const engine::Material* material = renderer->GetSharedMaterial()) color = material->GetMainColor();
-            color.a = 1.0f;
-            if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
-            if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
-                mass->SetText(fmt::format("{:g}", item->collectableData->mass));
-                mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
-            }
+            coming_.push_back({ahead, item, screen});
         }
     }
+    const std::size_t shownAtMost = std::min(coming_.size(), static_cast<std::size_t>(std::max(maxBadges, 0)));
+    std::partial_sort(coming_.begin(), coming_.begin() + static_cast<std::ptrdiff_t>(shownAtMost), coming_.end(),
+                      [](const Coming& a, const Coming& b) { return a.ahead < b.ahead; });
+    // The nearest comes last, so that its badge is drawn over those behind it.
+    for (; used < shownAtMost; ++used) {
+        const auto& [ahead, item, screen] = coming_[shownAtMost - 1 - used];
+        engine::SceneObject& shown = Badge(used);
+        if (!shown.ActiveSelf()) shown.SetActive(true);
+        // A screen point is a world position on the overlay canvas; the rectangle keeps it.
+        shown.GetTransform().SetPosition({screen.x, screen.y, 0.0f});
+        if (auto* rect = engine::ui::RectTransform::Of(shown)) rect->AdoptLocalPosition();
+        // Nearer badges grow a little, so the next item to come stands out from those behind it.
+        const float nearness = 1.0f - engine::Mathf::Clamp01((ahead - hideWithin) / std::max(1.0f, range - hideWithin));
+        shown.GetTransform().SetLocalScale(engine::Vector3::one * (0.75f + 0.4f * nearness));
+        engine::Color color = engine::Color::white;
+        if (const auto* renderer = item->GetComponent<engine::MeshRenderer>())
+            if (const engine::Material* material = renderer->GetSharedMaterial()) color = material->GetMainColor();
+        color.a = 1.0f;
+        if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
+        if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
+            mass->SetText(fmt::format("{:g}", item->collectableData->mass));
+            mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
+        }
+    }
+    coming_.clear();
     for (std::size_t i = used; i < badges_.size(); ++i)
         if (engine::SceneObject* idle = badges_[i].Get(); idle && idle->ActiveSelf()) idle->SetActive(false);
     shown_ = static_cast<int>(used);

@@ -23,11 +23,8 @@ public:
 
     // Loads "LevelLoaderScene" beside the others, at the start of a later frame.
     void LoadLevel(Events::EventArgs* args);
-    // Stores "Level" + 1 as L, then renews the play order when L equals the stored order's count n, or
-    // when L >= 1 and L - totalLevelCount is a multiple of n: the levels from tutorialLevelCount on,
-    // shuffled when shuffle is set, with the entry L plays swapped for the one after it when it is the
-    // level just won. An order of count 0 renews only when L equals totalLevelCount. A stored order that
-    // cannot be read is first rebuilt as the first-pass order, with a warning.
+    // Advances the stored "Level" past the level won, renewing the play order when a pass is over
+    // (Scene::AdvanceStoredLevel with the counts of the last LevelLoaded).
     void LevelSuccess(Events::EventArgs* args);
     // From a LevelLoadedArgs: makes the level's scene active unless the manager scene's lighting is
     // kept, and keeps the counts. Then notifies the level's components and starts the level or waits

@@ -1,15 +1,24 @@
 #include "quorvel/core/level/LevelList.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Json.h"
+#include "quorvel/util/ListExtension.h"
 
 namespace Quorvel::Managers::Scene {
 
 void LevelList::Bind(engine::RecordBuilder<LevelList>& record) { record.Field("levels", &LevelList::levels); }
+
+LevelList LevelList::FirstPass(std::int32_t count) {
+    LevelList list;
+    for (std::int32_t i = 0; i < count; ++i) list.levels.push_back(i);
+    return list;
+}
 
 std::string LevelList::ToJson() const {
     engine::Json document = engine::Json::object();
@@ -61,6 +70,47 @@ std::int32_t StoredLevel() {
     }
     engine::Log::Warning("The stored \"Level\" " + std::to_string(level) + " is negative; level 0 is played");
     return 0;
+}
+
+std::int32_t AdvanceStoredLevel(std::int32_t totalLevelCount, std::int32_t tutorialLevelCount, bool shuffle,
+                                const char* who) {
+    const std::int64_t level =
+        std::min<std::int64_t>(std::int64_t{StoredLevel()} + 1, std::numeric_limits<std::int32_t>::max());
+    engine::Prefs::SetInt("Level", static_cast<std::int32_t>(level));
+
+    LevelList stored;
+    std::string error = "it is not stored";
+    if (!engine::Prefs::HasKey("LevelList") || !LevelList::TryParse(engine::Prefs::GetString("LevelList"), stored, error)) {
+        engine::Log::Warning(std::string(who) + ": the stored \"LevelList\" is unusable (" + error +
+                             "); the first-pass order is rebuilt");
+        stored = LevelList::FirstPass(totalLevelCount);
+        engine::Prefs::SetString("LevelList", stored.ToJson());
+    }
+
+    const std::int64_t count = static_cast<std::int64_t>(stored.levels.size());
+    const std::int64_t sinceFirstPass = level - totalLevelCount;
+    const bool renew = count == 0 ? sinceFirstPass == 0 : level == count || (level >= 1 && sinceFirstPass % count == 0);
+    if (!renew) return static_cast<std::int32_t>(level);
+
+    LevelList renewed = LevelList::FirstPass(totalLevelCount);
+    // A tutorial count that takes every level would store an order no level can be chosen from.
+    std::size_t tutorials = static_cast<std::size_t>(std::max(tutorialLevelCount, 0));
+    if (tutorials >= renewed.levels.size()) tutorials = 0;
+    renewed.levels.erase(renewed.levels.begin(), renewed.levels.begin() + static_cast<std::ptrdiff_t>(tutorials));
+    if (shuffle) Extensions::ListExtension::Shuffle(renewed.levels);
+    // The new order must not open with the level just won: the player would meet it twice running.
+    const std::int64_t n = static_cast<std::int64_t>(renewed.levels.size());
+    if (count > 0 && n > 1 && totalLevelCount > 0) {
+        const auto levelOf = [totalLevelCount](std::int64_t entry) {
+            return ((entry % totalLevelCount) + totalLevelCount) % totalLevelCount;
+        };
+        const std::int64_t won = levelOf(stored.levels[static_cast<std::size_t>((level - 1) % count)]);
+        const auto next = static_cast<std::size_t>(level % n);
+        if (levelOf(renewed.levels[next]) == won)
+            std::swap(renewed.levels[next], renewed.levels[static_cast<std::size_t>((level + 1) % n)]);
+    }
+    engine::Prefs::SetString("LevelList", renewed.ToJson());
+    return static_cast<std::int32_t>(level);
 }
 
 } // namespace Quorvel::Managers::Scene

@@ -10,9 +10,11 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "quorvel/core/events/EventManager.h"
+#include "quorvel/core/level/LevelChecks.h"
 #include "quorvel/core/registry/MainManager.h"
 #include "quorvel/core/scene/LevelLoader.h"
 #include "quorvel/core/scene/LevelRoot.h"
+#include "quorvel/ui/widgets/ScreenNotice.h"
 
 namespace Quorvel::Managers {
 namespace {
@@ -104,36 +106,78 @@ void LevelManager::LoadLevel() {
     // take its routines along when it goes.
     const std::vector<Scene::LevelLoader*> loaders = engine::World::Current().FindObjectsOfType<Scene::LevelLoader>();
     levelLoader = loaders.empty() ? nullptr : loaders.back();
-    const std::string* file = engine::Resources::PathOf(*this);
     const int index = ChooseLevel(levelList.levels, levelId, LevelCount());
     if (index < 0) {
-        engine::Log::Error("LevelManager " + (file ? *file : GetName()) + ": no level to load for \"Level\" " +
+        engine::Log::Error("LevelManager " + AssetLabel() + ": no level to load for \"Level\" " +
                            std::to_string(levelId) + " (" + std::to_string(LevelCount()) + " levels, a play order of " +
                            std::to_string(levelList.levels.size()) + ")");
         levelLoader->UnloadLevel();
         return;
     }
+    beforeSkipping.reset();
+    if (IsRefused(index)) {
+        engine::Log::Warning("LevelManager: " + Describe(index) +
+                             " was refused earlier in this run; going on to the next level");
+        beforeSkipping = StoredProgress{levelId, engine::Prefs::HasKey("LevelList"), engine::Prefs::GetString("LevelList")};
+        SkipRefused();
+    } else {
+        LoadChosen(index);
+    }
+    levelLoader->UnloadLevel();
+}
+
+std::string LevelManager::AssetLabel() const {
+    const std::string* file = engine::Resources::PathOf(*this);
+    return file ? *file : GetName();
+}
+
+std::string LevelManager::Describe(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    if (levelType == LevelTypes::Scene)
+        return fmt::format("level '{}' ({})", NameFromPath(scenes[at].ScenePath()), scenes[at].ScenePath());
+    const engine::SceneObject* level = levelTemplates[at].Get();
+    return fmt::format("level '{}' (levelTemplates[{}] of {})", level ? level->GetName() : "none", index, AssetLabel());
+}
+
+bool LevelManager::IsRefused(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < refused.size() && refused[static_cast<std::size_t>(index)];
+}
+
+void LevelManager::LoadChosen(int index) {
     MainManager& registry = *MainManager::Instance();
     const engine::Ref<LevelManager> self(this);
+    const auto failed = [self, index](const std::string& error) {
+        if (self) self->Refuse(index, error);
+    };
     if (levelType == LevelTypes::Scene) {
         if (!registry.LastLoadedScene().empty()) engine::SceneManager::UnloadSceneAsync(registry.LastLoadedScene());
         const Utility::SceneReference& chosen = scenes[static_cast<std::size_t>(index)];
         registry.SetLastLoadedScene(chosen.ScenePath());
-        levelLoader->LoadLevel(chosen, engine::LoadSceneMode::Additive, [self] { self->SceneLoaded(); });
+        levelLoader->LoadLevel(chosen, engine::LoadSceneMode::Additive, [self, index] { self->SceneLoaded(index); },
+                               failed);
     } else {
         if (engine::SceneObject* previous = registry.LastLoadedSceneTemplate().Get()) {
             const engine::Ref<engine::SceneObject> clone(previous);
             engine::SceneManager::UnloadScene(NameFromPath(templateLevelScene.ScenePath()));
             if (clone) engine::Object::Destroy(clone.Get());
         }
-        levelLoader->LoadLevel(templateLevelScene, engine::LoadSceneMode::Additive, [self] { self->TemplateLoaded(); });
+        levelLoader->LoadLevel(templateLevelScene, engine::LoadSceneMode::Additive,
+                               [self, index] { self->TemplateLoaded(index); }, failed);
     }
-    levelLoader->UnloadLevel();
 }
 
-void LevelManager::SceneLoaded() { RaiseLevelLoaded(true); }
+void LevelManager::SceneLoaded(int index) {
+    engine::Scene* level = engine::SceneManager::GetSceneByPath(scenes[static_cast<std::size_t>(index)].ScenePath());
+    const std::string reason = level ? CheckLevel(*level) : "its scene is not loaded";
+    if (!reason.empty()) {
+        Refuse(index, reason);
+        return;
+    }
+    beforeSkipping.reset();
+    RaiseLevelLoaded(true);
+}
 
-void LevelManager::TemplateLoaded() {
+void LevelManager::TemplateLoaded(int index) {
     // Dispose first: the component is freed together with its object.
     std::vector<engine::Ref<Scene::LevelRoot>> placeholders;
     for (Scene::LevelRoot* root : engine::World::Current().FindObjectsOfType<Scene::LevelRoot>()) placeholders.emplace_back(root);
@@ -144,29 +188,96 @@ void LevelManager::TemplateLoaded() {
         }
     }
 
-    const std::size_t index = static_cast<std::size_t>(ChooseLevel(levelList.levels, levelId, LevelCount()));
-    engine::SceneObject* level = levelTemplates[index].Get();
-    if (!level)
-        throw engine::MissingReference("LevelManager: levelTemplates[" + std::to_string(index) + "] is not set");
+    const std::string hostName = NameFromPath(templateLevelScene.ScenePath());
+    engine::Scene* host = engine::SceneManager::GetSceneByName(hostName);
+    engine::SceneObject* level = levelTemplates[static_cast<std::size_t>(index)].Get();
+    if (!level || !host) {
+        Refuse(index, !level ? "its template is not set" : "the template host scene '" + hostName + "' is not loaded");
+        return;
+    }
     engine::SceneObject* clone = engine::World::Current().Clone(*level);
     MainManager& registry = *MainManager::Instance();
     registry.SetLastLoadedSceneTemplate(clone);
     registry.SetLastLoadedScene(templateLevelScene.ScenePath());
-    const std::string hostName = NameFromPath(templateLevelScene.ScenePath());
-    engine::Scene* host = engine::SceneManager::GetSceneByName(hostName);
-    if (!host) throw engine::MissingReference("LevelManager: the template host scene '" + hostName + "' is not loaded");
     engine::SceneManager::MoveObjectToScene(*clone, *host);
+    const std::string reason = CheckLevel(*host);
+    if (!reason.empty()) {
+        Refuse(index, reason);
+        return;
+    }
+    beforeSkipping.reset();
     RaiseLevelLoaded(false);
+}
+
+void LevelManager::Refuse(int index, const std::string& reason) {
+    engine::Log::Error("LevelManager: " + Describe(index) + " cannot be played: " + reason +
+                       "; going on to the next level");
+    if (refused.size() < static_cast<std::size_t>(LevelCount())) refused.resize(static_cast<std::size_t>(LevelCount()));
+    refused[static_cast<std::size_t>(index)] = true;
+
+    // Nothing of the refused level stays for the next one to meet.
+    MainManager& registry = *MainManager::Instance();
+    if (levelType == LevelTypes::Scene) {
+        if (engine::Scene* level = engine::SceneManager::GetSceneByPath(registry.LastLoadedScene()))
+            engine::SceneManager::UnloadSceneAsync(*level);
+    } else {
+        if (engine::SceneObject* clone = registry.LastLoadedSceneTemplate().Get()) engine::Object::DestroyImmediate(clone);
+        if (engine::Scene* host = engine::SceneManager::GetSceneByName(NameFromPath(templateLevelScene.ScenePath())))
+            engine::SceneManager::UnloadScene(*host);
+        registry.SetLastLoadedSceneTemplate(nullptr);
+    }
+    registry.SetLastLoadedScene("");
+
+    if (!beforeSkipping)
+        beforeSkipping = StoredProgress{levelId, engine::Prefs::HasKey("LevelList"), engine::Prefs::GetString("LevelList")};
+    SkipRefused();
+}
+
+void LevelManager::SkipRefused() {
+    const std::int32_t count = LevelCount();
+    // Each step passes one level; a whole pass over the order and the content finds any level left.
+    const std::size_t steps = levelList.levels.size() + static_cast<std::size_t>(count) + 1;
+    for (std::size_t step = 0; step < steps; ++step) {
+        if (std::all_of(refused.begin(), refused.end(), [](bool no) { return no; }) &&
+            refused.size() >= static_cast<std::size_t>(count))
+            break;
+        Scene::AdvanceStoredLevel(count, TutorialLevelCount(), isRandomAfterFinish, "LevelManager");
+        levelId = Scene::StoredLevel();
+        Scene::LevelList stored;
+        std::string error;
+        if (Scene::LevelList::TryParse(engine::Prefs::GetString("LevelList"), stored, error)) levelList = std::move(stored);
+        const int next = ChooseLevel(levelList.levels, levelId, count);
+        if (next < 0) break;
+        if (!IsRefused(next)) {
+            LoadChosen(next);
+            return;
+        }
+    }
+    NoLevelCanBePlayed();
+}
+
+void LevelManager::NoLevelCanBePlayed() {
+    // Levels passed over without being played are no progress: the player finds the game where it was.
+    if (beforeSkipping) {
+        engine::Prefs::SetInt("Level", beforeSkipping->level);
+        if (beforeSkipping->hasOrder) engine::Prefs::SetString("LevelList", beforeSkipping->order);
+        levelId = beforeSkipping->level;
+        beforeSkipping.reset();
+    }
+    engine::Log::Error(fmt::format("LevelManager {}: no level the play order leads to can be played; the game cannot "
+                                   "go on",
+                                   AssetLabel()));
+    UI::ShowScreenNotice("No level can be played",
+                         "The game's files are damaged. Reinstalling the game brings its levels back.");
 }
 
 std::int32_t LevelManager::TutorialLevelCount() const {
     const std::int32_t count = LevelCount();
     if (loopStartIndex >= 0 && (loopStartIndex < count || count == 0)) return loopStartIndex;
     // Leaving out every level would leave the loop passes nothing to play.
-    const std::string* file = engine::Resources::PathOf(*this);
     engine::Log::Error(fmt::format("{}: loopStartIndex {} is not from 0 to below the {} levels; the loop passes play "
                                    "every level",
-                                   file ? *file : GetName(), loopStartIndex, count));
+                                   AssetLabel(), loopStartIndex, count));
     return 0;
 }
 

@@ -9,10 +9,17 @@
 // isRandomAfterFinish is set). The level for "Level" L is entry levels[L mod count] mod N of the
 // content.
 //
+// A level that cannot be played (its scene or template does not load, or it fails a check of
+// LevelChecks.h once loaded) is refused with an error naming it, and the stored "Level" moves past
+// it as a win would, to the next level that can be played; a level refused once is passed over for
+// the rest of the run. When every level has been refused the stored progress is put back as it was,
+// the error says so, and so does a notice on the screen.
+//
 //     { "type": "Quorvel.Managers.LevelManager", "fields": { "levelType": "Scene",
 //         "scenes": [{ "scenePath": "scenes/levels/Level1.scene" }], "loopStartIndex": 1 } }
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +63,7 @@ public:
     void CreateLevelList();
     // Removes the previous level and loads the one chosen by LevelId through the newest level loader,
     // which then removes its own scene. When no level can be chosen (empty order or content) it logs
-    // an error and loads nothing.
+    // an error and loads nothing; a level that cannot be played is passed over, as above.
     void LoadLevel();
 
     // The scene name in a build path: what stands after the last "/" and before the last "." after
@@ -73,8 +80,20 @@ private:
     std::int32_t LevelCount() const;
     // loopStartIndex, or 0 with an error naming the asset when it would leave no level to loop over.
     std::int32_t TutorialLevelCount() const;
-    void SceneLoaded();
-    void TemplateLoaded();
+    // The asset's path, or its name when it was made in code.
+    std::string AssetLabel() const;
+    // "level 'Level2' (scenes/levels/Level2.scene)": the content entry at `index`, for messages.
+    std::string Describe(int index) const;
+    bool IsRefused(int index) const;
+    // Removes the previous level and loads content entry `index`.
+    void LoadChosen(int index);
+    void SceneLoaded(int index);
+    void TemplateLoaded(int index);
+    // Logs why entry `index` cannot be played, takes away what of it loaded and goes on to the next.
+    void Refuse(int index, const std::string& reason);
+    // Moves the stored "Level" on until it names a level not refused, and loads that one.
+    void SkipRefused();
+    void NoLevelCanBePlayed();
     void RaiseLevelLoaded(bool sceneMode);
 
     bool isRandomAfterFinish = false;
@@ -82,6 +101,16 @@ private:
     std::int32_t levelId = 0;
     Scene::LevelList levelList;
     engine::Ref<Scene::LevelLoader> levelLoader;
+    // Content entries refused this run.
+    std::vector<bool> refused;
+    // The stored progress from before the levels now being passed over, put back when none can be
+    // played; unset while no level is being passed over.
+    struct StoredProgress {
+        std::int32_t level;
+        bool hasOrder;
+        std::string order;
+    };
+    std::optional<StoredProgress> beforeSkipping;
 };
 
 // Lets authored files name the values; safe to call more than once.

@@ -9,6 +9,7 @@
 #include "quorvel/core/currency/CurrencyManager.h"
 #include "quorvel/core/events/EventRunner.h"
 #include "quorvel/core/level/GameManager.h"
+#include "quorvel/core/scene/EssentialScene.h"
 #include "quorvel/core/settings/SettingsManager.h"
 #include "quorvel/input/InputManager.h"
 #include "quorvel/movement/PathFollowerMove.h"
@@ -16,6 +17,7 @@
 #include "quorvel/services/assets/AssetManager.h"
 #include "quorvel/services/audio/AudioManager.h"
 #include "quorvel/services/pool/PoolingManager.h"
+#include "quorvel/services/timers/BackgroundPause.h"
 #include "quorvel/ui/currency/CurrencyDrop.h"
 #include "quorvel/ui/menu/MenuManager.h"
 
@@ -64,6 +66,7 @@ void MainManager::Awake() {
     engine::Application::SetTargetFrameRate(60);
     engine::Application::SetVSyncCount(0);
     Events::EventRunner::Connect({&CurrentBus, &CurrencyAmount});
+    backgroundPause = std::make_unique<BackgroundPause>(engine::App::Current(), [this] { return EventManager(); });
     Initialize();
 }
 
@@ -85,7 +88,7 @@ void MainManager::Initialize() {
     Required(gameManager, "gameManager").Initialize(bus);
     Required(inputManager, "inputManager").Initialize();
 
-    engine::SceneManager::LoadScene("LevelLoaderScene", engine::LoadSceneMode::Additive);
+    Scene::LoadEssentialScene("LevelLoaderScene");
 }
 
 void MainManager::UnloadScene(std::string sceneName) { StartRoutine(UnloadSceneRoutine(std::move(sceneName))); }

@@ -10,6 +10,9 @@
 // "LevelLoaderScene" is loaded beside the manager scene, and that loads the first level. A reference
 // that is not set stops the sequence at the step that needs it, with engine::MissingReference naming
 // the field; the steps after it do not run.
+//
+// From its creation on, the game pauses while the app is in the background (BackgroundPause), raising
+// OnPause and OnResume on the bus of the last Initialize.
 
 #include <memory>
 #include <string>
@@ -28,6 +31,7 @@ namespace Quorvel::Managers {
 
 class AssetManager;
 class AudioManager;
+class BackgroundPause;
 class CurrencyDropManager;
 class CurrencyManager;
 class GameManager;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<Events::EventManager> eventManager;
     std::unique_ptr<::UtilityManager> utilityManager;
     std::unique_ptr<Utility::RemoteConfigManager> remoteConfigManager;
+    std::unique_ptr<BackgroundPause> backgroundPause;
     std::string lastLoadedScene;
     engine::Ref<engine::SceneObject> lastLoadedSceneTemplate;
 };

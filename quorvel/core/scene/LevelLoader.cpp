@@ -25,18 +25,26 @@ void LevelLoader::OnDisable() {
 }
 
 void LevelLoader::LoadLevel(const Utility::SceneReference& levelScene, engine::LoadSceneMode mode,
-                            std::function<void()> callback) {
-    StartRoutine(LoadLevelRoutine(levelScene.ScenePath(), mode, std::move(callback)));
+                            std::function<void()> callback, std::function<void(const std::string&)> failed) {
+    StartRoutine(LoadLevelRoutine(levelScene.ScenePath(), mode, std::move(callback), std::move(failed)));
 }
 
 void LevelLoader::UnloadLevel() { StartRoutine(UnloadLevelRoutine()); }
 
 engine::Routine LevelLoader::LoadLevelRoutine(std::string path, engine::LoadSceneMode mode,
-                                              std::function<void()> callback) {
+                                              std::function<void()> callback,
+                                              std::function<void(const std::string&)> failed) {
     pendingLoad = path;
     const engine::AsyncOperation load = engine::SceneManager::LoadSceneAsync(path, mode);
     while (!load.IsDone()) co_await engine::NextFrame{};
     pendingLoad.clear();
+    if (load.HasError()) {
+        if (failed)
+            failed(load.Error());
+        else
+            engine::Log::Error("LevelLoader: the level scene '" + path + "' did not load; that level is not started");
+        co_return;
+    }
     if (callback) callback();
 }
 

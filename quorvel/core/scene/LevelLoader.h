@@ -34,13 +34,16 @@ public:
     void OnDisable() override;
 
     // Loads the scene at the reference's path asynchronously, then calls `callback` (if any) in the
-    // first frame in which the load reports done.
-    void LoadLevel(const Utility::SceneReference& levelScene, engine::LoadSceneMode mode, std::function<void()> callback);
+    // first frame in which the load reports done. A load that fails calls `failed` with the error
+    // instead, or without it logs the error naming the scene; `callback` is not called then.
+    void LoadLevel(const Utility::SceneReference& levelScene, engine::LoadSceneMode mode, std::function<void()> callback,
+                   std::function<void(const std::string& error)> failed = {});
     // One second of game time from now: asks "LevelLoaderScene" to go and raises LoadSceneFinish.
     void UnloadLevel();
 
 private:
-    engine::Routine LoadLevelRoutine(std::string path, engine::LoadSceneMode mode, std::function<void()> callback);
+    engine::Routine LoadLevelRoutine(std::string path, engine::LoadSceneMode mode, std::function<void()> callback,
+                                     std::function<void(const std::string&)> failed);
     engine::Routine UnloadLevelRoutine();
 
     std::string pendingLoad;  // the path of a load whose callback has not run yet

@@ -4,6 +4,7 @@ namespace Quorvel::Managers::Pool {
 
 void PoolObject::Bind(engine::RecordBuilder<PoolObject>& record) {
     record.Field("objectTemplate", &PoolObject::objectTemplate)
+        .NoneWhenBroken("that pool stays empty")
         .Field("poolName", &PoolObject::poolName)
         .Field("objectCount", &PoolObject::objectCount)
         .Field("goBackOnDisable", &PoolObject::goBackOnDisable);

@@ -32,6 +32,11 @@ void PoolingManager::Initialize(Events::EventManager& bus) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto poolId = static_cast<PoolID>(i);
             Pool::ObjectQueue& queue = objectPools[poolId];
+            // One pool without its template leaves the others, and the game, as they are.
+            if (!entries[i].objectTemplate && entries[i].objectCount > 0) {
+                engine::Log::Error(EntryText(i) + ".objectTemplate is not set; that pool stays empty");
+                continue;
+            }
             for (std::int32_t n = 0; n < entries[i].objectCount; ++n) {
                 SceneObject& clone = MakeClone(entries[i], i, nullptr, nullptr);
                 clone.GetComponent<PoolElement>()->Initialize(entries[i].goBackOnDisable, poolId);

@@ -15,9 +15,12 @@ public:
     // Stops a running time-scale tween and tweens the scale from where it stands to `timeScale` over
     // `duration` seconds of real time with `ease`. An ease that overshoots below 0 holds the scale at 0.
     static void SetTime(float timeScale, float duration, engine::Ease ease);
+    // The scale the game is heading for: where a running time-scale tween ends, else the scale now.
+    static float Target();
 
 private:
     // The tween that last drove the time scale; a handle to a finished or killed tween, or to one of an
     // app that has ended, is harmless to kill again.
     static engine::Tween timeTween;
+    static float tweenTarget;
 };

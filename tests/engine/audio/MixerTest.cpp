@@ -294,3 +294,71 @@ TEST(SilentOutput, HeadlessFramesStillPlayClipsToTheirEnd) {
 }
 
 } // namespace
+
+// With no one listening the core skips instead of mixing: every voice must still be where rendering
+// would have taken it, ending, wrapping and fading out at the same block, so that an output that
+// starts pulling later (a browser's, at the first touch) hears each sound where it would have been.
+TEST(SilentOutput, SkippingMovesEveryVoiceOnExactlyAsRenderingDoes) {
+    using engine::MixerCore;
+    using engine::mixer::Command;
+    std::vector<float> shot(1000), loop(2 * 301), music(2 * 5000);
+    for (std::size_t i = 0; i < shot.size(); ++i) shot[i] = 0.2f * std::sin(0.05f * float(i));
+    for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = 0.1f * std::cos(0.3f * float(i));
+    for (std::size_t i = 0; i < music.size(); ++i) music[i] = 0.15f * std::sin(0.011f * float(i));
+    MixerCore heard, skipped;
+    const auto both = [&](const Command& command) {
+        ASSERT_TRUE(heard.Send(command));
+        ASSERT_TRUE(skipped.Send(command));
+    };
+    Command group;
+    group.kind = Command::Kind::ConfigureGroup;
+    group.index = 0;
+    group.a = -6.0f;
+    both(group);
+    const auto start = [&](std::uint16_t index, const std::vector<float>& samples, std::uint8_t channels, bool looping,
+                           float pitch, std::uint16_t into) {
+        Command voice;
+        voice.kind = Command::Kind::StartVoice;
+        voice.index = index;
+        voice.generation = index + 1u;
+        voice.source = index + 1u;
+        voice.samples = samples.data();
+        voice.frames = static_cast<std::uint32_t>(samples.size() / channels);
+        voice.channels = channels;
+        voice.loop = looping;
+        voice.a = 0.8f;
+        voice.b = 1.0f;
+        voice.c = pitch;
+        voice.group = into;
+        both(voice);
+    };
+    start(0, shot, 1, false, 1.3f, engine::mixer::kOutput);
+    start(1, loop, 2, true, 0.7f, 0);
+    start(2, music, 2, true, 1.0f, 0);
+    start(3, shot, 1, false, 0.2f, 0);
+    std::vector<float> scratch(2 * 1024);
+    const int steps[] = {100, 256, 1, 700, 37, 256, 1024, 3, 512, 255, 257, 800};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (i == 4) {  // a fade-out part-way, and a new playing of a finished slot
+            Command stop;
+            stop.kind = Command::Kind::StopSource;
+            stop.source = 3;
+            both(stop);
+            start(0, shot, 1, false, 2.0f, 0);
+        }
+        heard.Render(scratch.data(), steps[i]);
+        skipped.Skip(steps[i]);
+        for (int voice = 0; voice < 4; ++voice)
+            EXPECT_EQ(skipped.FinishedGeneration(voice), heard.FinishedGeneration(voice)) << "voice " << voice << ", step " << i;
+    }
+    EXPECT_EQ(skipped.RenderedFrames(), heard.RenderedFrames());
+    EXPECT_NE(heard.FinishedGeneration(0), 0u) << "the fast one-off has ended";
+    EXPECT_EQ(heard.FinishedGeneration(1), 0u) << "the loop plays on";
+    EXPECT_NE(heard.FinishedGeneration(2), 0u) << "the stopped music has faded out";
+    EXPECT_EQ(heard.FinishedGeneration(3), 0u) << "the slow one-off still plays";
+    std::vector<float> fromHeard(2 * 2000), fromSkipped(2 * 2000);
+    heard.Render(fromHeard.data(), 2000);
+    skipped.Render(fromSkipped.data(), 2000);
+    EXPECT_GT(Peak(fromHeard), 0.01f);
+    EXPECT_EQ(fromSkipped, fromHeard) << "the output that starts pulling hears what was under way";
+}

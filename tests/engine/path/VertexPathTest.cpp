@@ -122,6 +122,42 @@ TEST(VertexPathTest, ClosestDistanceOfPointsOffThePath) {
     EXPECT_NEAR(arc.GetClosestPointOnPath(outside).Magnitude(), 10.0f, 0.01f);
 }
 
+// The nearest point is searched run by run of edges, the runs that cannot hold it passed over: the
+// answer must be the one a look at every edge gives (the first edge winning a tie), for points all
+// about a closed path that winds in and out, asked in no order the search could lean on.
+TEST(VertexPathTest, TheClosestPointIsTheOneEveryEdgeLookedAtGives) {
+    std::vector<Vector3> anchors;
+    for (int i = 0; i < 24; ++i) {
+        const float angle = static_cast<float>(i) * 0.9f;
+        anchors.emplace_back(std::cos(angle) * (20.0f + 5.0f * std::sin(3.0f * angle)), std::sin(angle * 2.0f),
+                             std::sin(angle) * (20.0f - 6.0f * std::cos(2.0f * angle)));
+    }
+    BezierPath bezier(anchors, true);
+    const VertexPath path(bezier);
+    ASSERT_GT(path.NumPoints(), 200) << "too few edges to be searched in runs";
+    const auto everyEdge = [&](const Vector3& p) {
+        const int n = path.NumPoints();
+        float best = Mathf::Infinity, along = 0.0f;
+        int edge = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vector3 a = path.GetPoint(i), ab = path.GetPoint((i + 1) % n) - a;
+            const float span = Vector3::Dot(ab, ab);
+            const float t = span > 0.0f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / span) : 0.0f;
+            const float d = (a + ab * t - p).SqrMagnitude();
+            if (d < best) best = d, edge = i, along = t;
+        }
+        const float start = path.GetCumulativeLength(edge);
+        const float end = edge + 1 == n ? path.Length() : path.GetCumulativeLength(edge + 1);
+        return start + (end - start) * along;
+    };
+    std::vector<Vector3> points = {Vector3::zero, path.GetPoint(0), path.GetPoint(path.NumPoints() / 2)};
+    for (int i = 0; i < 400; ++i) {
+        const float x = std::sin(i * 12.9898f) * 40.0f, z = std::cos(i * 78.233f) * 40.0f;
+        points.emplace_back(x, std::sin(i * 0.37f) * 3.0f, z);
+    }
+    for (const Vector3& p : points) EXPECT_EQ(path.GetClosestDistanceAlongPath(p), everyEdge(p)) << p;
+}
+
 TEST(VertexPathTest, NormalsLieToTheRightAndTheGlobalAngleTurnsThemAboutTheTangent) {
     BezierPath flat({Vector3::zero, Vector3(0, 0, 10)});
     EXPECT_TRUE(Near(VertexPath(flat).GetNormal(0), Vector3::right));

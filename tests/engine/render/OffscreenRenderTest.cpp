@@ -43,6 +43,21 @@ SceneObject* Place(PrimitiveType type, Material* material, const Vector3& positi
     return object;
 }
 
+// A square card facing the camera at the origin, wider than a view from 2 units away, textured once
+// across; its mesh, for tests that edit it.
+constexpr float kCardHalfSize = 3.0f;
+Mesh* Card(Material* material) {
+    Mesh* mesh = Mesh::Create();
+    const float s = kCardHalfSize;
+    mesh->SetVertices({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}});
+    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    SceneObject* object = SceneObject::Create("Card");
+    object->AddComponent<MeshFilter>()->SetMesh(mesh);
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    return mesh;
+}
+
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -133,14 +148,8 @@ TEST_F(OffscreenRenderTest, TextureScaleAndOffsetMoveTheTextureAndAnEditedMeshIs
     Material* material = Material::Create("Unlit");
     material->SetMainTexture(halves);
 
-    Mesh* mesh = Mesh::Create();
-    const float s = 3.0f;  // wider than the view
-    mesh->SetVertices({{-s, -s, 0}, {-s, s, 0}, {s, s, 0}, {s, -s, 0}});
-    mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
-    SceneObject* object = SceneObject::Create("Card");
-    object->AddComponent<MeshFilter>()->SetMesh(mesh);
-    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    const float s = kCardHalfSize;
+    Mesh* mesh = Card(material);
 
     const Vector3 left{-0.5f, 0, 0}, right{0.5f, 0, 0};
     Image image = Frame();
@@ -163,6 +172,24 @@ TEST_F(OffscreenRenderTest, TextureScaleAndOffsetMoveTheTextureAndAnEditedMeshIs
     image = Frame();
     EXPECT_TRUE(Near(At(image, *camera, left), Color::black)) << "the edited mesh covers only the right half";
     EXPECT_FALSE(Near(At(image, *camera, right), Color::black));
+}
+
+// Mipmaps are made by the renderer itself, level by level: a fine checkerboard of odd size tiled so
+// densely that every pixel covers many texels shows their average everywhere (a missing level would
+// leave the texture incomplete, which GL draws black; no mipmaps at all, a pattern of red and blue).
+TEST_F(OffscreenRenderTest, AFineMipmappedTextureSeenFromAfarShowsTheAverageOfItsTexels) {
+    Camera* camera = MakeCamera({0, 0, -2}, {0, 0, 0});
+    Texture* checker = Texture::Create(65, 33);
+    for (int y = 0; y < checker->Height(); ++y)
+        for (int x = 0; x < checker->Width(); ++x) checker->SetPixel(x, y, (x + y) % 2 ? Color::red : Color::blue);
+    ASSERT_TRUE(checker->GetMipmaps());
+    Material* material = Material::Create("Unlit");
+    material->SetMainTexture(checker);
+    material->SetMainTextureScale({40.0f, 80.0f});
+    Card(material);
+    const Image image = Frame();
+    for (const Vector3& at : {Vector3(-0.4f, 0.6f, 0), Vector3(0, 0, 0), Vector3(0.3f, -0.5f, 0)})
+        EXPECT_TRUE(Near(At(image, *camera, at), Color(0.5f, 0.0f, 0.5f), 40)) << at;
 }
 
 TEST_F(OffscreenRenderTest, ACameraAskingForDepthLetsShadersReadTheScenesDepth) {

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/core/Log.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/App.h"
@@ -143,6 +145,38 @@ TEST_F(FramePhases, APausedAppOnlyDrawsUntilAStepLetsOneWholeFrameOfASixtiethThr
     }
     EXPECT_GT(total, 0.0);
     EXPECT_STREQ(engine::FrameStepName(engine::FrameStep::LateUpdates), "late updates");
+}
+
+TEST_F(FramePhases, BackgroundListenersHearEachChangeOnceInOrderAndOneThatFailsSilencesNoOther) {
+    engine::LogCapture log;
+    ScopedConnection first = app.AddBackgroundListener([&](bool background) {
+        Journal().push_back(background ? "first: background" : "first: foreground");
+        if (background) throw std::runtime_error("cannot pause");
+    });
+    ScopedConnection second = app.AddBackgroundListener([](bool background) {
+        Journal().push_back(background ? "second: background" : "second: foreground");
+    });
+    app.EnterForeground();  // in the foreground already
+    app.EnterBackground();
+    EXPECT_TRUE(app.InBackground());
+    app.EnterBackground();  // only syncs again
+    app.EnterForeground();
+    EXPECT_FALSE(app.InBackground());
+    EXPECT_THAT(Journal(), ElementsAre("first: background", "second: background", "first: foreground", "second: foreground"));
+    EXPECT_TRUE(log.Contains("cannot pause"));
+
+    Journal().clear();
+    first.Disconnect();
+    second.Disconnect();
+    // One that drops a later one while the change is told: the dropped one is not called.
+    ScopedConnection later;
+    ScopedConnection dropper = app.AddBackgroundListener([&](bool) {
+        Journal().push_back("dropper");
+        later.Disconnect();
+    });
+    later = app.AddBackgroundListener([](bool) { Journal().push_back("later"); });
+    app.EnterBackground();
+    EXPECT_THAT(Journal(), ElementsAre("dropper"));
 }
 
 struct Tag {};

@@ -29,6 +29,19 @@ class Holder : public engine::Component {
 public:
     float value = 0;
     std::vector<std::string> calls;
+    float Get() const { return value; }
+    void Set(float v) { value = v; }
+};
+
+// A value behind a getter and a setter, as code that tweens through members has it.
+struct Settable {
+    float value = 0;
+    float Get() const { return value; }
+    void Set(float v) {
+        if (v > limit) throw std::runtime_error("setter refused");
+        value = v;
+    }
+    float limit = 1e30f;
 };
 
 // Makes a tween during its first Update, to see when such a tween begins to move.
@@ -90,25 +103,34 @@ TEST_F(Tweens, AFieldTweenMovesItsFloatExactlyAsASetterTweenWould) {
     };
     for (const Case& c : cases) {
         float field = 2, set = 2;
+        Settable members{2};
         Tween byField = Tween::To(field, 9, 0.3f);
         Tween bySetter = FloatTo(set, 9, 0.3f);
+        Tween byMembers = Tween::To<&Settable::Get, &Settable::Set>(members, 9, 0.3f);
         c.configure(byField);
         c.configure(bySetter);
+        c.configure(byMembers);
         for (int frame = 0; frame < 70; ++frame) {
             Frames(1);
             ASSERT_EQ(field, set) << c.name << ", frame " << frame;
+            ASSERT_EQ(members.value, set) << c.name << ", frame " << frame;
         }
         EXPECT_FALSE(byField.IsActive()) << c.name;
+        EXPECT_FALSE(byMembers.IsActive()) << c.name;
         EXPECT_EQ(field, 9.0f) << c.name;
     }
+    // A field tween stops with the owner it was given; a member tween of a component with the component.
     float field = 0;
     Tween::To(field, 1, 1.0f, holder);
+    Tween::To<&Holder::Get, &Holder::Set>(*holder, 1, 1.0f);
     Frames(10);
     const float reached = field;
+    EXPECT_EQ(holder->value, reached);
     engine::Object::DestroyImmediate(&holder->GetSceneObject());
     Frames(10);
     EXPECT_GT(reached, 0.0f);
     EXPECT_EQ(field, reached);
+    EXPECT_EQ(Running(), 0u);
 }
 
 TEST_F(Tweens, HandlesKeepTheirTweensAndTheOrderMadeWhileFinishedOnesAreClosedUp) {
@@ -514,7 +536,12 @@ TEST_F(Tweens, ThrowingCallbacksAreLoggedAndAThrowingSetterEndsItsTween) {
     bool failedCompleted = false;
     Tween failing = Tween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("setter broke"); }, 1, 1.0f)
                         .OnComplete([&] { failedCompleted = true; });
+    Settable refusing{0, 0.5f};
+    Tween failingMember = Tween::To<&Settable::Get, &Settable::Set>(refusing, 1, 0.1f);
     Frames(10);
+    EXPECT_FALSE(failingMember.IsActive());
+    EXPECT_LE(refusing.value, 0.5f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "setter refused"));
     EXPECT_TRUE(completed);
     EXPECT_EQ(value, 1.0f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "update broke"));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/App.h"
@@ -197,6 +198,28 @@ TEST_F(RoadMeshCreatorTest, WithoutAPathComponentTheMeshIsNotTouchedAndBadSettin
         }
         road.*c.setting = authored;
     }
+}
+
+// A level's road is rebuilt from its path every time the level loads: the mesh it made must go with
+// it, or every level played leaves one behind; a mesh it was handed belongs to whoever made it.
+TEST_F(RoadMeshCreatorTest, TheMeshARoadMadeGoesWithItAndOneItWasGivenStays) {
+    const std::size_t before = Asset::Count(Mesh::StaticType());
+    RoadMeshCreator& made = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
+    made.TriggerUpdate();
+    const Ref<Mesh> madeMesh = made.mesh;
+    RoadMeshCreator& given = Road(BezierPath({Vector3::zero, Vector3(0, 0, 10)}));
+    const Ref<Mesh> handed = Mesh::Create();
+    given.mesh = handed;
+    given.TriggerUpdate();
+    ASSERT_EQ(given.mesh.Get(), handed.Get());
+    EXPECT_EQ(Asset::Count(Mesh::StaticType()), before + 2);
+
+    Object::Destroy(&made.GetSceneObject());
+    Object::Destroy(&given.GetSceneObject());
+    app.Frame(1.0 / 60.0);
+    EXPECT_FALSE(madeMesh);
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(Asset::Count(Mesh::StaticType()), before + 1);
 }
 
 } // namespace

@@ -263,9 +263,22 @@ TEST_F(PoolTest, MissingAuthoredDataIsNamed) {
     const Case cases[] = {
         {R"([{"objectTemplate": {"asset": "Pool/Bare.template"}, "poolName": "Currency", "objectCount": 1}])",
          "PoolingData Pool/Data.asset: poolObjects[0].objectTemplate (Bare) has no PoolElement"},
-        {R"([{"poolName": "Currency"}, {"poolName": "CurrencyDropElement", "objectCount": 1}])",
-         "PoolingData Pool/Data.asset: poolObjects[1].objectTemplate is not set"},
     };
+    // A pool without its template (one whose file could not be read) stays empty, by name; the others fill.
+    {
+        if (auto* loaded = engine::Resources::Load<PoolingData>("Pool/Data.asset")) engine::Object::DestroyImmediate(loaded);
+        WriteData(R"([{"poolName": "Currency"}, {"poolName": "CurrencyDropElement", "objectCount": 1},
+                      {"objectTemplate": {"asset": "Pool/Coin.template"}, "poolName": "CurrencyText", "objectCount": 1}])");
+        engine::LogCapture log;
+        PoolingManager* fresh = SceneObject::Create("Fresh")->AddComponent<PoolingManager>();
+        fresh->poolParent = &poolRoot->GetTransform();
+        fresh->poolingData = engine::Resources::Load<PoolingData>("Pool/Data.asset");
+        fresh->Initialize(bus);
+        EXPECT_THAT(log.Texts(engine::LogLevel::Error),
+                    ElementsAre("PoolingData Pool/Data.asset: poolObjects[1].objectTemplate is not set; that pool stays "
+                                "empty"));
+        EXPECT_NE(fresh->GetObjectById(PoolID::CurrencyText), nullptr);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         if (auto* loaded = engine::Resources::Load<PoolingData>("Pool/Data.asset")) engine::Object::DestroyImmediate(loaded);

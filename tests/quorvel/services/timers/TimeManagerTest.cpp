@@ -49,11 +49,15 @@ TEST_F(TimeScale, ANewTweenTakesOverFromWhereTheLastOneStopped) {
     TimeManager::SetTime(0, 0.3f, Ease::Linear);
     Frames(9);
     const float reached = Time::TimeScale();
+    EXPECT_EQ(TimeManager::Target(), 0.0f) << "where the running tween ends";
     TimeManager::SetTime(1, 0.3f, Ease::Linear);
+    EXPECT_EQ(TimeManager::Target(), 1.0f);
     Frames(1);
     EXPECT_NEAR(Time::TimeScale(), reached + (1 - reached) / 18.0f, 1e-3f);
     Frames(18);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+    Time::SetTimeScale(0.25f);
+    EXPECT_EQ(TimeManager::Target(), 0.25f) << "with no tween running, the scale now";
 }
 
 TEST_F(TimeScale, AnEaseOvershootingBelowZeroHoldsTheScaleAtZero) {

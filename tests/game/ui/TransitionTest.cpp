@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/runtime/Clock.h"
+#include "engine/ui/IrisCover.h"
 #include "ui/MenuSupport.h"
 
 namespace {
@@ -84,6 +85,23 @@ TEST_F(Iris, OpeningWhenOpenKeepsTheWidth) {
         game.RunFrames(1);
         ASSERT_EQ(Width(), open);
     }
+}
+
+using IrisOnATallPhone = menu_tests::MenuTest;
+
+TEST_F(IrisOnATallPhone, OpenItShowsTheWholeOfAScreenAsTallAsNineByTwentyOne) {
+    game.app.SetScreen(1080, 2520);
+    Boot();
+    game.RunSeconds(1.5);
+    engine::ui::CanvasSystem::Current().Layout();
+    const engine::SceneObject& panel = Menu().LoadingPanel()->GetSceneObject();
+    const auto* cover = panel.GetComponent<engine::ui::IrisCover>();
+    engine::Vector2 centre;
+    float radius = 0.0f;
+    ASSERT_TRUE(cover->HoleInOwnSpace(centre, radius));
+    const engine::Rect rect = engine::ui::RectTransform::Of(panel)->GetRect();
+    for (const engine::Vector2 corner : {rect.Min(), rect.Max(), engine::Vector2{rect.XMin(), rect.YMax()}, engine::Vector2{rect.XMax(), rect.YMin()}})
+        EXPECT_GE(radius, (corner - centre).Magnitude()) << "a corner of the screen stays covered";
 }
 
 } // namespace

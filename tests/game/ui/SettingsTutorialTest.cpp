@@ -104,6 +104,51 @@ TEST_F(SettingsPanelTest, RestartRaisesTheRestartClickThenTheLoadThenTheResumeAn
     EXPECT_TRUE(game.RunUntilRaised("LevelRestart"));
 }
 
+TEST_F(SettingsPanelTest, TheBackgroundPausesAtOnceAsThePanelDoesAndTheForegroundResumesWhereItWasHeading) {
+    // Closing the panel heads back to full speed: a stay in the background part way holds the game
+    // at once and then goes on to full speed, each raise once however often the platform tells.
+    Settings().Open();
+    game.RunSeconds(0.5);
+    Settings().Exit();
+    game.RunFrames(3);
+    ASSERT_LT(engine::Time::TimeScale(), 1.0f);
+    game.events->Clear();
+    game.app.EnterBackground();
+    game.app.EnterBackground();
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_THAT(game.events->Texts(), testing::ElementsAre("OnPause"));
+    const float gameTime = engine::Time::GameTime();
+    game.RunSeconds(1.0);  // a desktop window still draws while minimised
+    EXPECT_EQ(engine::Time::GameTime(), gameTime) << "no game time passes in the background";
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the panel's tween was stopped";
+
+    game.app.EnterForeground();
+    game.app.EnterForeground();
+    EXPECT_THAT(game.events->Texts(), testing::ElementsAre("OnPause", "OnResume"));
+    game.RunFrames(9);
+    EXPECT_GT(engine::Time::TimeScale(), 0.0f);
+    EXPECT_LT(engine::Time::TimeScale(), 1.0f) << "eased back, as the panel does";
+    game.RunFrames(10);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(SettingsPanelTest, AGamePausedByThePanelStaysPausedThroughTheBackgroundAndRaisesNothing) {
+    Settings().Open();
+    game.RunFrames(3);  // still slowing down
+    ASSERT_GT(engine::Time::TimeScale(), 0.0f);
+    game.events->Clear();
+    game.app.EnterBackground();
+    game.RunSeconds(0.5);
+    game.app.EnterForeground();
+    game.RunSeconds(0.5);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(game.events->Texts().empty()) << game.events->Texts().front();
+    EXPECT_TRUE(Shown(Settings()));
+    Settings().Exit();
+    game.RunSeconds(0.4);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
 class TutorialViews : public menu_tests::MenuTest {
 protected:
     std::vector<bool> ViewsShown() {

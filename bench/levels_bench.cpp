@@ -62,6 +62,8 @@ std::vector<replay::PlayRecord> PlayAll(Tally& tally) {
     for (int level = 0; level < kLevels; ++level) {
         const std::filesystem::path folder = Scratch();
         bot::HeadlessGame game(folder);
+        // Stored before the recorder takes what the run starts with, as Boot stores it.
+        engine::Prefs::SetInt("Level", level);
         replay::Recorder recorder(engine::App::Current());
         const auto start = std::chrono::steady_clock::now();
         const double cpu = CpuSeconds();
@@ -103,8 +105,15 @@ void BM_TwentyLevelsReplayedWithNoBot(benchmark::State& state) {
                 tally.cpu += CpuSeconds() - cpu;
                 tally.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 tally.frames += play.Frames();
-                tally.won += replayer.Compare().same;
+                const replay::Replayer::Report report = replayer.Compare();
+                tally.won += report.same;
                 app.Shutdown();
+                if (!report.same) {
+                    engine::Prefs::Close();
+                    Quorvel::Sdk::AnalyticsSdk::UseFolder({});
+                    state.SkipWithError(("a replay went apart from its recording: " + report.text).c_str());
+                    return;
+                }
             }
             engine::Prefs::Close();
             Quorvel::Sdk::AnalyticsSdk::UseFolder({});

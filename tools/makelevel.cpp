@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -226,6 +227,32 @@ struct Row {
     std::optional<float> swipesWon;
 };
 
+// `image` shrunk to fit within `width` x `height`, its sides in proportion, each pixel the mean of
+// those it covers; an image that fits already comes back as it is.
+engine::Image FitWithin(const engine::Image& image, int width, int height) {
+    const double scale = std::min({1.0, static_cast<double>(width) / image.width, static_cast<double>(height) / image.height});
+    if (scale >= 1.0) return image;
+    engine::Image out;
+    out.width = std::max(1, static_cast<int>(image.width * scale));
+    out.height = std::max(1, static_cast<int>(image.height * scale));
+    out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = x * image.width / out.width, x1 = std::max(x0 + 1, (x + 1) * image.width / out.width);
+            const int y0 = y * image.height / out.height, y1 = std::max(y0 + 1, (y + 1) * image.height / out.height);
+            unsigned sum[4] = {0, 0, 0, 0}, count = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx, ++count) {
+                    const engine::Color32 c = image.pixels[static_cast<std::size_t>(sy * image.width + sx)];
+                    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+                }
+            out.pixels[static_cast<std::size_t>(y * out.width + x)] =
+                engine::Color32(static_cast<std::uint8_t>(sum[0] / count), static_cast<std::uint8_t>(sum[1] / count),
+                                static_cast<std::uint8_t>(sum[2] / count), static_cast<std::uint8_t>(sum[3] / count));
+        }
+    return out;
+}
+
 // The contact sheet: every preview in a cell of its own, five to a row, each with its number.
 void WriteSheet(const std::string& path, const std::vector<engine::Image>& previews) {
     constexpr int kColumns = 5, kCellWidth = 260, kCellHeight = 400, kPad = 8;
@@ -243,7 +270,7 @@ void WriteSheet(const std::string& path, const std::vector<engine::Image>& previ
             sheet.pixels[static_cast<std::size_t>((sheet.height - 1 - y) * sheet.width + x)] = colour;
     };
     for (std::size_t i = 0; i < previews.size(); ++i) {
-        const engine::Image& preview = previews[i];
+        const engine::Image preview = FitWithin(previews[i], kCellWidth - 2 * kPad, kCellHeight - 30 - 2 * kPad);
         const int cellX = static_cast<int>(i % kColumns) * kCellWidth, cellY = static_cast<int>(i / kColumns) * kCellHeight;
         const int left = cellX + (kCellWidth - preview.width) / 2, top = cellY + kPad + 30 + (kCellHeight - 30 - 2 * kPad - preview.height) / 2;
         for (int y = 0; y < preview.height; ++y)

@@ -10,8 +10,8 @@
 //
 // The players: an idle finger (pressed once in the middle, never moved), a finger held on one side
 // (dragged until the runner stands at that edge of its band, then held still), seeded random swipes,
-// the bot, a careful catcher that steers the pan keeping the scale nearest level under each coming
-// item, and a dodger that steers clear of them all.
+// the bot, which plans the rows of items in sight to catch the most without tipping the scale, and a
+// dodger that plans the same way to catch the least.
 
 #include <cstdint>
 #include <memory>
@@ -97,9 +97,9 @@ std::unique_ptr<Player> MakeIdleFinger();
 // side -1 holds the runner at the left edge, +1 at the right.
 std::unique_ptr<Player> MakeHeldFinger(int side);
 std::unique_ptr<Player> MakeRandomSwipes(std::uint32_t seed);
-// The careful catcher, which wins every shipped level.
+// The bot, which wins every shipped level with two stars or more.
 std::unique_ptr<Player> MakeBot();
-// Steers clear of every item, catching none.
+// Steers clear of the items, catching as few as the road lets it.
 std::unique_ptr<Player> MakeDodger();
 
 } // namespace bot

@@ -41,17 +41,22 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr const char* kLevelManager = "data/LevelManager.asset";
 
-// Plays level `level` (0-based) from a fresh install and takes a picture a second after the first
-// press, then, when `failPicture` is set, one shortly after the fail.
-void Shoot(int level, const std::filesystem::path& out, const std::filesystem::path& data, bool failPicture) {
-    engine::App app;
-    engine::OffscreenBackend backend(app);
+// Opens the offscreen surface and sets up a fresh install in `data` whose stored level is `level`.
+void Prepare(engine::OffscreenBackend& backend, int level, const std::filesystem::path& data) {
     if (!backend.Open(kWidth, kHeight)) throw std::runtime_error("No offscreen GL: " + backend.Error());
     engine::Prefs::UseFolder(data);
     Quorvel::Sdk::AnalyticsSdk::UseFolder(data);
     engine::Prefs::SetInt("Level", level);
     Quorvel::RegisterFrameworkTypes();
     RegisterGameplayTypes();
+}
+
+// Plays level `level` (0-based) from a fresh install and takes a picture a second after the first
+// press, then, when `failPicture` is set, one shortly after the fail.
+void Shoot(int level, const std::filesystem::path& out, const std::filesystem::path& data, bool failPicture) {
+    engine::App app;
+    engine::OffscreenBackend backend(app);
+    Prepare(backend, level, data);
     engine::SceneManager::LoadScene("ManagerScene", engine::LoadSceneMode::Single);
     backend.RunFrames(120);  // the level loads and the iris opens
     bool failed = false;
@@ -77,12 +82,7 @@ void Shoot(int level, const std::filesystem::path& out, const std::filesystem::p
 void ShootTheBot(int level, double every, const std::filesystem::path& out, const std::filesystem::path& data) {
     engine::App app;
     engine::OffscreenBackend backend(app);
-    if (!backend.Open(kWidth, kHeight)) throw std::runtime_error("No offscreen GL: " + backend.Error());
-    engine::Prefs::UseFolder(data);
-    Quorvel::Sdk::AnalyticsSdk::UseFolder(data);
-    engine::Prefs::SetInt("Level", level);
-    Quorvel::RegisterFrameworkTypes();
-    RegisterGameplayTypes();
+    Prepare(backend, level, data);
     {
         bot::PlayLimits limits;
         limits.afterWin = 1.5f;

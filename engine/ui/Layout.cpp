@@ -60,28 +60,52 @@ void LayoutGroup::Bind(TypeBuilder<LayoutGroup>& type) {
 
 namespace {
 
-// The children a group lays out, at their layout sizes.
-std::vector<Child> LayoutChildren(const Transform& transform, bool controlWidth, bool controlHeight) {
-    std::vector<Child> children;
-    for (int i = 0; i < transform.ChildCount(); ++i) {
-        const SceneObject& object = transform.GetChild(i).GetSceneObject();
-        RectTransform* rt = RectTransform::Of(object);
-        if (!rt || !object.ActiveSelf()) continue;
-        Vector2 size = rt->Size();
-        if (controlWidth || controlHeight) {
-            const Vector2 preferred = PreferredSizeOf(object);
-            if (controlWidth) size.x = preferred.x;
-            if (controlHeight) size.y = preferred.y;
+// The children a group lays out, at their layout sizes. Lists are lent from a spare stack, as a
+// group's preferred size asks its child groups for theirs while its own list fills; once the stack
+// has grown, laying out allocates nothing.
+class ChildList {
+public:
+    ChildList(const Transform& transform, bool controlWidth, bool controlHeight) {
+        if (!Spares().empty()) {
+            children_ = std::move(Spares().back());
+            Spares().pop_back();
         }
-        children.push_back({rt, size});
+        for (int i = 0; i < transform.ChildCount(); ++i) {
+            const SceneObject& object = transform.GetChild(i).GetSceneObject();
+            RectTransform* rt = RectTransform::Of(object);
+            if (!rt || !object.ActiveSelf()) continue;
+            Vector2 size = rt->Size();
+            if (controlWidth || controlHeight) {
+                const Vector2 preferred = PreferredSizeOf(object);
+                if (controlWidth) size.x = preferred.x;
+                if (controlHeight) size.y = preferred.y;
+            }
+            children_.push_back({rt, size});
+        }
     }
-    return children;
-}
+    ~ChildList() {
+        children_.clear();
+        Spares().push_back(std::move(children_));
+    }
+    ChildList(const ChildList&) = delete;
+    ChildList& operator=(const ChildList&) = delete;
+
+    std::vector<Child>& operator*() { return children_; }
+
+private:
+    static std::vector<std::vector<Child>>& Spares() {
+        thread_local std::vector<std::vector<Child>> spares;
+        return spares;
+    }
+
+    std::vector<Child> children_;
+};
 
 } // namespace
 
 Vector2 LayoutGroup::Preferred() const {
-    const std::vector<Child> children = LayoutChildren(GetTransform(), childControlWidth, childControlHeight);
+    ChildList list(GetTransform(), childControlWidth, childControlHeight);
+    const std::vector<Child>& children = *list;
     const int along = Horizontal() ? 0 : 1, across = 1 - along;
     Vector2 total;
     for (const Child& child : children) {
@@ -104,7 +128,8 @@ void LayoutGroup::Arrange() {
     arranged_ = Current();
     RectTransform* self = RectTransform::Of(GetSceneObject());
     if (!self) return;
-    std::vector<Child> children = LayoutChildren(GetTransform(), childControlWidth, childControlHeight);
+    ChildList list(GetTransform(), childControlWidth, childControlHeight);
+    std::vector<Child>& children = *list;
     if (children.empty()) return;
     const Rect r = self->GetRect();
     const Rect inner = Rect::MinMaxRect(r.XMin() + padding.left, r.YMin() + padding.bottom, r.XMax() - padding.right,

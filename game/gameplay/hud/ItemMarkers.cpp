@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -64,8 +66,9 @@ void ItemMarkers::LateUpdate() {
         const engine::Vector3 at = body.GetPosition();
         const engine::Vector3 forward = (root ? *root : body).Forward();
         const float road = (root ? root->GetPosition() : at).y;
-        for (CollectableItem* item : engine::World::Current().FindObjectsOfType<CollectableItem>()) {
-            if (!item->collectableData) continue;
+        const engine::World& world = engine::World::Current();
+        for (CollectableItem* item : CollectableItem::Enabled()) {
+            if (!item->collectableData || &item->GetSceneObject().GetScene().GetWorld() != &world) continue;
             const engine::Transform* parent = item->GetTransform().GetParent();
             if (parent && parent->GetSceneObject().GetComponent<Cubbie>()) continue;
             const engine::Vector3 position = item->GetTransform().GetPosition();
@@ -97,7 +100,10 @@ void ItemMarkers::LateUpdate() {
         color.a = 1.0f;
         if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
         if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
-            mass->SetText(fmt::format("{:g}", item->collectableData->mass));
+            char written[32];
+            const auto end = fmt::format_to_n(written, sizeof written, "{:g}", item->collectableData->mass).out;
+            const std::string_view label(written, static_cast<std::size_t>(end - written));
+            if (mass->GetText() != label) mass->SetText(std::string(label));
             mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
         }
     }

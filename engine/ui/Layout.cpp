@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/ScratchVector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Graphic.h"
@@ -60,16 +61,11 @@ void LayoutGroup::Bind(TypeBuilder<LayoutGroup>& type) {
 
 namespace {
 
-// The children a group lays out, at their layout sizes. Lists are lent from a spare stack, as a
-// group's preferred size asks its child groups for theirs while its own list fills; once the stack
-// has grown, laying out allocates nothing.
+// The children a group lays out, at their layout sizes. A group's preferred size asks its child
+// groups for theirs while its own list fills, so each list is a scratch vector of its own.
 class ChildList {
 public:
-    ChildList(const Transform& transform, bool controlWidth, bool controlHeight) {
-        if (!Spares().empty()) {
-            children_ = std::move(Spares().back());
-            Spares().pop_back();
-        }
+    ChildList(const Transform& transform, bool controlWidth, bool controlHeight) : children_(Pool()) {
         for (int i = 0; i < transform.ChildCount(); ++i) {
             const SceneObject& object = transform.GetChild(i).GetSceneObject();
             RectTransform* rt = RectTransform::Of(object);
@@ -80,25 +76,19 @@ public:
                 if (controlWidth) size.x = preferred.x;
                 if (controlHeight) size.y = preferred.y;
             }
-            children_.push_back({rt, size});
+            children_->push_back({rt, size});
         }
     }
-    ~ChildList() {
-        children_.clear();
-        Spares().push_back(std::move(children_));
-    }
-    ChildList(const ChildList&) = delete;
-    ChildList& operator=(const ChildList&) = delete;
 
-    std::vector<Child>& operator*() { return children_; }
+    std::vector<Child>& operator*() { return *children_; }
 
 private:
-    static std::vector<std::vector<Child>>& Spares() {
-        thread_local std::vector<std::vector<Child>> spares;
-        return spares;
+    static ScratchPool<Child>& Pool() {
+        thread_local ScratchPool<Child> pool;
+        return pool;
     }
 
-    std::vector<Child> children_;
+    ScratchVector<Child> children_;
 };
 
 } // namespace

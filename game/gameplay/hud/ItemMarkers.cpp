@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
-#include <string>
-#include <string_view>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -49,6 +48,7 @@ engine::SceneObject& ItemMarkers::Badge(std::size_t index) {
         const engine::SceneObject* authored = badge.Get();
         if (!authored) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge is not set", GetName()));
         badges_.emplace_back(engine::World::Current().Clone(*authored, &GetTransform()));
+        labelled_.push_back(std::numeric_limits<float>::quiet_NaN());
     }
     engine::SceneObject* made = badges_[index].Get();
     if (!made) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge {} is gone", GetName(), index));
@@ -100,10 +100,12 @@ void ItemMarkers::LateUpdate() {
         color.a = 1.0f;
         if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
         if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
-            char written[32];
-            const auto end = fmt::format_to_n(written, sizeof written, "{:g}", item->collectableData->mass).out;
-            const std::string_view label(written, static_cast<std::size_t>(end - written));
-            if (mass->GetText() != label) mass->SetText(std::string(label));
+            // Written again only for another mass: formatting it every frame cost more than the rest.
+            const float value = item->collectableData->mass;
+            if (!(labelled_[used] == value)) {
+                mass->SetText(fmt::format("{:g}", value));
+                labelled_[used] = value;
+            }
             mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
         }
     }

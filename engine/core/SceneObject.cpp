@@ -101,10 +101,9 @@ void SceneObject::RefreshActivation() {
         }
         if (!self) return;
     }
-    std::vector<Ref<SceneObject>> children;
-    children.reserve(transform_->children_.size());
-    for (Transform* child : transform_->children_) children.emplace_back(child->object_);
-    for (const Ref<SceneObject>& child : children)
+    ScratchVector<Ref<SceneObject>> children(GetScene().GetWorld().ObjectLists());
+    for (Transform* child : transform_->children_) children->emplace_back(child->object_);
+    for (const Ref<SceneObject>& child : *children)
         if (SceneObject* object = child.Get(); object && object->transform_->parent_ == transform_)
             object->RefreshActivation();
 }

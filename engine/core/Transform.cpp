@@ -209,16 +209,20 @@ namespace {
 
 void NotifyParentChanged(Transform& transform) {
     const Ref<Transform> alive(&transform);
-    std::vector<Ref<Component>> components;
-    for (const auto& component : transform.GetSceneObject().Components()) components.emplace_back(component.get());
-    for (const Ref<Component>& ref : components)
-        if (Component* component = ref.Get(); component && component->IsActiveAndEnabled())
-            Guarded("OnTransformParentChanged", component, [component] { component->OnTransformParentChanged(); });
+    World& world = transform.GetSceneObject().GetScene().GetWorld();
+    {
+        ScratchVector<Ref<Component>> components(world.ComponentLists());
+        for (const auto& component : transform.GetSceneObject().Components()) components->emplace_back(component.get());
+        for (const Ref<Component>& ref : *components)
+            if (Component* component = ref.Get(); component && component->IsActiveAndEnabled())
+                Guarded("OnTransformParentChanged", component, [component] { component->OnTransformParentChanged(); });
+    }
     if (!alive) return;
-    std::vector<Ref<Transform>> children;
-    for (int i = 0; i < transform.ChildCount(); ++i) children.emplace_back(&transform.GetChild(i));
-    for (const Ref<Transform>& child : children)
-        if (Transform* next = child.Get()) NotifyParentChanged(*next);
+    // Transforms are components: the children go in a list of the same kind.
+    ScratchVector<Ref<Component>> children(world.ComponentLists());
+    for (int i = 0; i < transform.ChildCount(); ++i) children->emplace_back(&transform.GetChild(i));
+    for (const Ref<Component>& child : *children)
+        if (Component* next = child.Get()) NotifyParentChanged(static_cast<Transform&>(*next));
 }
 
 } // namespace

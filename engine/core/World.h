@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScratchVector.h"
 
 namespace engine {
 
@@ -67,6 +68,10 @@ public:
     // Calls `visit` on every scene object of every scene in hierarchy order, inactive ones too.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
 
+    // Spare lists for the walks that copy children or components before calling out (see ScratchVector).
+    ScratchPool<Ref<SceneObject>>& ObjectLists() { return objectLists_; }
+    ScratchPool<Ref<Component>>& ComponentLists() { return componentLists_; }
+
     // Editing mode: only types marked RunsWhileEdited get notifications. Set it before building scenes.
     bool IsEditing() const { return editing_; }
     void SetEditing(bool editing) { editing_ = editing; }
@@ -116,6 +121,10 @@ private:
     void Run(CallList& list, int slot, const char* what, F&& call);
     void Compact(CallList& list, int slot);
 
+    // The walks' snapshots of children and components (declared before the scenes, so that objects
+    // torn down with their scenes still find them).
+    ScratchPool<Ref<SceneObject>> objectLists_;
+    ScratchPool<Ref<Component>> componentLists_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;

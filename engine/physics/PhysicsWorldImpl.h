@@ -210,6 +210,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRec*> writeOrder;                     // parents before children
     std::vector<Contact> contacts;                        // sorted
     std::vector<ColliderRec*> overlapping;                // OverlapSphere's, kept for its storage
+    std::vector<const BodyRec*> rayCompounds;             // the compounds one ray passes, kept likewise
     // Box faces and edges by the bits of the half extents and margin.
     using BoxKey = std::array<std::uint32_t, 4>;
     std::map<BoxKey, btConvexPolyhedron> boxFeatures;

@@ -20,8 +20,10 @@ struct Filter {
 };
 
 struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
-    RayCollector(const btVector3& from, const btVector3& to, const Filter& filter)
-        : ClosestRayResultCallback(from, to), filter(filter) {}
+    RayCollector(const btVector3& from, const btVector3& to, const Filter& filter, std::vector<const BodyRec*>& compounds)
+        : ClosestRayResultCallback(from, to), filter(filter), compounds(compounds) {
+        compounds.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -42,7 +44,7 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
     }
 
     const Filter& filter;
-    mutable std::vector<const BodyRec*> compounds;
+    std::vector<const BodyRec*>& compounds;
     ColliderRec* hit = nullptr;
 };
 
@@ -93,7 +95,7 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
     const btVector3 to = from + ToBt(along) * length;
 
     const Filter filter{layers, HitsTriggers(triggers)};
-    RayCollector collector(from, to, filter);
+    RayCollector collector(from, to, filter, rayCompounds);
     world.rayTest(from, to, collector);
     const btTransform fromPose(btQuaternion::getIdentity(), from);
     const btTransform toPose(btQuaternion::getIdentity(), to);

@@ -39,7 +39,9 @@ void DrawList2D::AddTriangles(std::span<const Vertex2D> vertices, std::span<cons
     DrawCommand2D& command = CommandFor(texture, material);
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (std::uint32_t index : indices) indices_.push_back(base + index);
+    const std::size_t at = indices_.size();
+    indices_.resize(at + indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices_[at + i] = base + indices[i];
     command.indexCount += static_cast<std::uint32_t>(indices.size());
 }
 

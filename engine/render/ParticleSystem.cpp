@@ -163,6 +163,9 @@ void ParticleSystem::Awake() {
 void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 void ParticleSystem::OnEnable() {
+    // Room for a full effect up front (within reason), so that emitting while it plays allocates nothing.
+    constexpr int kReservedAtMost = 1024;
+    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedAtMost)));
     if (RenderSystem* system = RenderSystem::FindOrMake()) system->Add(*this);
 }
 

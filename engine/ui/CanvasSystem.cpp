@@ -182,12 +182,9 @@ CanvasSystem::CanvasSystem(App& app) : app_(app) {
             Layout();
             RenderSystem* render = RenderSystem::Find();
             if (!render) return;
-            // With no device nothing reads the overlay (the render step only empties it), so only the
-            // kept drawings are brought up to date, with what drawing does on the way (the glyphs).
-            if (render->Device())
-                Build(render->Overlay());
-            else
-                Redraw();
+            // With no device nothing reads the overlay (the render step only empties it), as nothing
+            // draws the 3D view: the canvases are drawn when Build next asks for them, if ever.
+            if (render->Device()) Build(render->Overlay());
         },
         kBuildStepOrder);
     Systems().push_back(this);

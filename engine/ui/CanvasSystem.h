@@ -2,7 +2,7 @@
 // CanvasSystem: the app's canvases. In the render step, before the 3D view is drawn, it fits every
 // root canvas to the screen, lays it out and fills the render system's overlay list, so the UI is
 // drawn over the 3D view in hierarchy order (with no render device, which would read the list, the
-// canvases are drawn only into what they keep). It also answers which graphic lies under a screen
+// canvases are laid out but drawn only when Build is called). It also answers which graphic lies under a screen
 // point, for pointer events.
 //
 // A canvas is laid out and drawn again only after something under it changed; otherwise its last

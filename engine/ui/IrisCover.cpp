@@ -53,6 +53,13 @@ void IrisCover::Draw(const GraphicContext& context) const {
     holeElsewhere_ = h && CanvasSystem::RootCanvasOf(h->GetSceneObject()) != CanvasSystem::RootCanvasOf(GetSceneObject());
     centre.x = std::clamp(centre.x, r.XMin(), r.XMax());
     centre.y = std::clamp(centre.y, r.YMin(), r.YMax());
+    const Shape shape{r, centre, radius, context.localToWorld, color};
+    if (shaped_ && shape == shape_) {
+        context.list.AddTriangles(vertices_, indices_, nullptr, material_.Get());
+        return;
+    }
+    shape_ = shape;
+    shaped_ = false;
 
     // Directions around the centre: even steps plus the four corners, so the rim follows the edges.
     std::vector<float>& angles = angles_;
@@ -83,6 +90,7 @@ void IrisCover::Draw(const GraphicContext& context) const {
         indices.insert(indices.end(), {2 * i, 2 * i + 1, 2 * j + 1, 2 * i, 2 * j + 1, 2 * j});
     }
     context.list.AddTriangles(vertices, indices, nullptr, material_.Get());
+    shaped_ = true;
 }
 
 } // namespace engine::ui

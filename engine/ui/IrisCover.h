@@ -30,6 +30,17 @@ private:
     mutable std::vector<float> angles_;
     mutable std::vector<Vertex2D> vertices_;
     mutable std::vector<std::uint32_t> indices_;
+    // What the triangles above were made from: an iris that stands still draws them again as they are.
+    struct Shape {
+        Rect rect;
+        Vector2 centre;
+        float radius = 0.0f;
+        Matrix4x4 localToWorld;
+        Color32 color;
+        bool operator==(const Shape&) const = default;
+    };
+    mutable Shape shape_;
+    mutable bool shaped_ = false;
     mutable bool holeElsewhere_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/ScratchVector.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Graphic.h"
@@ -60,28 +61,41 @@ void LayoutGroup::Bind(TypeBuilder<LayoutGroup>& type) {
 
 namespace {
 
-// The children a group lays out, at their layout sizes.
-std::vector<Child> LayoutChildren(const Transform& transform, bool controlWidth, bool controlHeight) {
-    std::vector<Child> children;
-    for (int i = 0; i < transform.ChildCount(); ++i) {
-        const SceneObject& object = transform.GetChild(i).GetSceneObject();
-        RectTransform* rt = RectTransform::Of(object);
-        if (!rt || !object.ActiveSelf()) continue;
-        Vector2 size = rt->Size();
-        if (controlWidth || controlHeight) {
-            const Vector2 preferred = PreferredSizeOf(object);
-            if (controlWidth) size.x = preferred.x;
-            if (controlHeight) size.y = preferred.y;
+// The children a group lays out, at their layout sizes. A group's preferred size asks its child
+// groups for theirs while its own list fills, so each list is a scratch vector of its own.
+class ChildList {
+public:
+    ChildList(const Transform& transform, bool controlWidth, bool controlHeight) : children_(Pool()) {
+        for (int i = 0; i < transform.ChildCount(); ++i) {
+            const SceneObject& object = transform.GetChild(i).GetSceneObject();
+            RectTransform* rt = RectTransform::Of(object);
+            if (!rt || !object.ActiveSelf()) continue;
+            Vector2 size = rt->Size();
+            if (controlWidth || controlHeight) {
+                const Vector2 preferred = PreferredSizeOf(object);
+                if (controlWidth) size.x = preferred.x;
+                if (controlHeight) size.y = preferred.y;
+            }
+            children_->push_back({rt, size});
         }
-        children.push_back({rt, size});
     }
-    return children;
-}
+
+    std::vector<Child>& operator*() { return *children_; }
+
+private:
+    static ScratchPool<Child>& Pool() {
+        thread_local ScratchPool<Child> pool;
+        return pool;
+    }
+
+    ScratchVector<Child> children_;
+};
 
 } // namespace
 
 Vector2 LayoutGroup::Preferred() const {
-    const std::vector<Child> children = LayoutChildren(GetTransform(), childControlWidth, childControlHeight);
+    ChildList list(GetTransform(), childControlWidth, childControlHeight);
+    const std::vector<Child>& children = *list;
     const int along = Horizontal() ? 0 : 1, across = 1 - along;
     Vector2 total;
     for (const Child& child : children) {
@@ -104,7 +118,8 @@ void LayoutGroup::Arrange() {
     arranged_ = Current();
     RectTransform* self = RectTransform::Of(GetSceneObject());
     if (!self) return;
-    std::vector<Child> children = LayoutChildren(GetTransform(), childControlWidth, childControlHeight);
+    ChildList list(GetTransform(), childControlWidth, childControlHeight);
+    std::vector<Child>& children = *list;
     if (children.empty()) return;
     const Rect r = self->GetRect();
     const Rect inner = Rect::MinMaxRect(r.XMin() + padding.left, r.YMin() + padding.bottom, r.XMax() - padding.right,

@@ -54,10 +54,15 @@ void RectTransform::Place() {
 }
 
 void RectTransform::PlaceIn(const Rect& parent) {
+    if (placed_ && !changedBelow_ && parent == placedIn_) return;
     const Vector2 at = PositionIn(parent);
     const Vector3 local = GetLocalPosition();
     if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
     PlaceChildren(RectIn(parent.Size()));
+    // Cleared last: moving this element and its children above marked them all again.
+    placedIn_ = parent;
+    placed_ = true;
+    changedBelow_ = false;
 }
 
 void RectTransform::PlaceChildren(const Rect& own) {
@@ -137,7 +142,11 @@ void RectTransform::SetSize(const Vector2& size) {
     Set(sizeDelta_, size - Vector2::Scale(anchorMax_ - anchorMin_, ParentSize()));
 }
 
-void RectTransform::Changed() { CanvasSystem::MarkChanged(GetSceneObject()); }
+void RectTransform::Changed() {
+    for (Transform* at = this; at; at = at->GetParent())
+        if (auto* rect = ObjectCast<RectTransform>(at)) rect->changedBelow_ = true;
+    CanvasSystem::MarkChanged(GetSceneObject());
+}
 
 void RectTransform::OnEnable() { Changed(); }
 

@@ -95,6 +95,11 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_;
     Vector2 sizeDelta_{100.0f, 100.0f};
+    // Placing leaves alone what it placed last time in the same parent rectangle, unless this element
+    // or one below it changed since (Changed marks the element and every one above it).
+    Rect placedIn_;
+    bool placed_ = false;
+    bool changedBelow_ = true;
 };
 
 // A new UI element named `name`: under `parent` (local placement at the origin) or a root of the

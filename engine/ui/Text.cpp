@@ -93,6 +93,15 @@ void Text::Draw(const GraphicContext& context) const {
     for (const PlacedGlyph& g : layout.glyphs) DrawQuad(context, g.box, g.uv, color, atlas);
 }
 
-Vector2 Text::PreferredSize() const { return MeasureText(text_, Settings(1.0f)); }
+Vector2 Text::PreferredSize() const {
+    const TextSettings settings = Settings(1.0f);
+    if (!measured_.valid || !Same(measured_.settings, settings) || measured_.text != text_) {
+        measured_.size = MeasureText(text_, settings);
+        measured_.text = text_;
+        measured_.settings = settings;
+        measured_.valid = true;
+    }
+    return measured_.size;
+}
 
 } // namespace engine::ui

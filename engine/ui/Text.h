@@ -76,6 +76,14 @@ private:
         bool valid = false;
     };
     mutable Cache cache_;
+    // The last measure, which layouts ask for on every pass over a changed canvas.
+    struct Measured {
+        std::string text;
+        TextSettings settings;
+        Vector2 size;
+        bool valid = false;
+    };
+    mutable Measured measured_;
 };
 
 } // namespace engine::ui

@@ -164,7 +164,8 @@ void LayoutText(std::string_view text, const TextSettings& settings, const Rect&
 Vector2 MeasureText(std::string_view text, const TextSettings& settings) {
     TextSettings unwrapped = settings;
     unwrapped.wrap = false;
-    TextLayoutResult result;
+    // Kept from call to call, so measuring allocates nothing once it has grown.
+    thread_local TextLayoutResult result;
     LayoutText(text, unwrapped, Rect{}, result);
     return result.size;
 }

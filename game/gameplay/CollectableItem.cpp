@@ -1,6 +1,7 @@
 #include "game/gameplay/CollectableItem.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/math/Random.h"
@@ -32,6 +33,10 @@ void CollectableItem::SetNewPos(engine::Transform& pos, float delay) {
         },
         this, true);
 }
+
+void CollectableItem::OnEnable() { enabled_.push_back(this); }
+
+void CollectableItem::OnDisable() { std::erase(enabled_, this); }
 
 void CollectableItem::Over() {
     Body().SetKinematic(false);

@@ -6,6 +6,8 @@
 // a while; see Cubbie), or flying to a slot (SetNewPos: dynamic, unparented, tweened, with Over
 // repeating for as long as it exists).
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -36,6 +38,13 @@ public:
     // Makes the body dynamic and the collider enabled, and calls itself again 0.15 to 0.22 s later.
     void Over();
 
+    // The items enabled now, in any world, in the order they were enabled: the HUD looks at each of
+    // them every frame, which a walk over the whole scene would cost far more than.
+    static const std::vector<CollectableItem*>& Enabled() { return enabled_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     friend class Cubbie;
 
@@ -43,4 +52,6 @@ private:
 
     // The pending freeze of the pan the item lies in; a pan kills it when the item leaves.
     engine::Tween freeze;
+
+    static inline std::vector<CollectableItem*> enabled_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -47,6 +48,7 @@ engine::SceneObject& ItemMarkers::Badge(std::size_t index) {
         const engine::SceneObject* authored = badge.Get();
         if (!authored) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge is not set", GetName()));
         badges_.emplace_back(engine::World::Current().Clone(*authored, &GetTransform()));
+        labelled_.push_back(std::numeric_limits<float>::quiet_NaN());
     }
     engine::SceneObject* made = badges_[index].Get();
     if (!made) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge {} is gone", GetName(), index));
@@ -64,8 +66,9 @@ void ItemMarkers::LateUpdate() {
         const engine::Vector3 at = body.GetPosition();
         const engine::Vector3 forward = (root ? *root : body).Forward();
         const float road = (root ? root->GetPosition() : at).y;
-        for (CollectableItem* item : engine::World::Current().FindObjectsOfType<CollectableItem>()) {
-            if (!item->collectableData) continue;
+        const engine::World& world = engine::World::Current();
+        for (CollectableItem* item : CollectableItem::Enabled()) {
+            if (!item->collectableData || &item->GetSceneObject().GetScene().GetWorld() != &world) continue;
             const engine::Transform* parent = item->GetTransform().GetParent();
             if (parent && parent->GetSceneObject().GetComponent<Cubbie>()) continue;
             const engine::Vector3 position = item->GetTransform().GetPosition();
@@ -97,7 +100,12 @@ void ItemMarkers::LateUpdate() {
         color.a = 1.0f;
         if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
         if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
-            mass->SetText(fmt::format("{:g}", item->collectableData->mass));
+            // Written again only for another mass: formatting it every frame cost more than the rest.
+            const float value = item->collectableData->mass;
+            if (!(labelled_[used] == value)) {
+                mass->SetText(fmt::format("{:g}", value));
+                labelled_[used] = value;
+            }
             mass->SetColor(Brightness(color) > 0.6f ? engine::Color(0.16f, 0.19f, 0.30f) : engine::Color::white);
         }
     }

@@ -45,6 +45,7 @@ private:
     engine::SceneObject& Badge(std::size_t index);
 
     std::vector<engine::Ref<engine::SceneObject>> badges_;
+    std::vector<float> labelled_;  // the mass each badge's label shows (NaN before the first)
     std::vector<Coming> coming_;
     int shown_ = 0;
 };

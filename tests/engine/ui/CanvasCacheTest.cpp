@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -116,16 +117,37 @@ protected:
 };
 
 TEST_F(CanvasCache, ACanvasNothingChangedUnderIsNeitherLaidOutNorDrawnAgain) {
-    backend.RunFrames(2);
+    // Each frame's overlay built as a render device builds it.
+    DrawList2D overlay;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            backend.RunFrames(1);
+            overlay.Clear();
+            CanvasSystem::Current().Build(overlay);
+        }
+    };
+    frames(2);
     const int draws = firstQuad->draws, measures = fittedQuad->measures;
-    backend.RunFrames(30);
+    frames(30);
     EXPECT_EQ(firstQuad->draws, draws);
     EXPECT_EQ(fittedQuad->measures, measures) << "the fitter measured its content again";
     // One change draws once more, and only once.
     firstQuad->SetColor(Color::red);
-    backend.RunFrames(5);
+    frames(5);
     EXPECT_EQ(firstQuad->draws, draws + 1);
     ExpectDrawingCurrent("after one change");
+}
+
+TEST_F(CanvasCache, WithNoRenderDeviceCanvasesAreLaidOutButDrawnOnlyWhenTheOverlayIsBuilt) {
+    const int draws = firstQuad->draws;
+    const float secondAt = second->GetTransform().GetLocalPosition().x;
+    firstQuad->SetColor(Color::red);
+    layout->spacing += 30;
+    backend.RunFrames(3);
+    EXPECT_EQ(firstQuad->draws, draws) << "drawn with no device to show it";
+    EXPECT_FLOAT_EQ(second->GetTransform().GetLocalPosition().x - secondAt, 30.0f) << "laid out all the same";
+    ExpectDrawingCurrent("built after headless frames");
+    EXPECT_EQ(firstQuad->draws, draws + 2);  // the kept drawing brought up to date, then the fresh one
 }
 
 TEST_F(CanvasCache, EveryKindOfChangeIsDrawnTheFrameItIsMade) {
@@ -167,6 +189,45 @@ TEST_F(CanvasCache, EveryKindOfChangeIsDrawnTheFrameItIsMade) {
         change.make();
         backend.RunFrames(1);
         ExpectDrawingCurrent(change.what);
+    }
+}
+
+// Every element of `a` sits where its counterpart in `b`, a copy laid out from scratch, sits.
+void ExpectSamePlacement(const SceneObject& a, const SceneObject& b, const std::string& what) {
+    const RectTransform* x = RectTransform::Of(a);
+    const RectTransform* y = RectTransform::Of(b);
+    ASSERT_EQ(x != nullptr, y != nullptr) << what;
+    if (x) {
+        EXPECT_EQ(x->GetLocalPosition(), y->GetLocalPosition()) << what << ": " << a.GetName() << " placed elsewhere";
+        EXPECT_EQ(x->GetRect(), y->GetRect()) << what << ": " << a.GetName() << " sized otherwise";
+    }
+    ASSERT_EQ(a.GetTransform().ChildCount(), b.GetTransform().ChildCount()) << what;
+    for (int i = 0; i < a.GetTransform().ChildCount(); ++i)
+        ExpectSamePlacement(a.GetTransform().GetChild(i).GetSceneObject(), b.GetTransform().GetChild(i).GetSceneObject(),
+                            what);
+}
+
+TEST_F(CanvasCache, PlacingAgainOnlyWhatChangedPlacesEverythingAsPlacingFromScratchDoes) {
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"the anchors of an element two levels down", [&] { RT(*fitted).SetAnchorsAndPivot({0, 0}, {1, 0.5f}, {0, 1}); }},
+        {"an element's local position set directly", [&] { first->GetTransform().SetLocalPosition({5, 7, 0}); }},
+        {"a parent's size", [&] { RT(*row).SetSizeDelta({800, 300}); }},
+        {"a parent's pivot", [&] { RT(*row).SetPivot({0, 0}); }},
+        {"an element moved under another parent", [&] { fitted->GetTransform().SetParent(&first->GetTransform(), false); }},
+        {"the screen", [&] { app.SetScreen(720, 1280); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        backend.RunFrames(1);
+        SceneObject* fresh = World::Current().Clone(*canvasObject);
+        backend.RunFrames(1);
+        ExpectSamePlacement(*canvasObject, *fresh, change.what);
+        Object::Destroy(fresh);
+        backend.RunFrames(1);
     }
 }
 

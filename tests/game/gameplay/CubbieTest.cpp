@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -212,6 +213,35 @@ TEST_F(ScaleTest, AnItemSentToASlotFliesThereFreeAndKeepsWakingItsBodyAndCollide
         EXPECT_TRUE(collider.IsEnabled()) << round;
         EXPECT_FALSE(Frozen(item)) << round;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The items the HUD walks every frame are those a search of the loaded scenes finds.
+TEST_F(ScaleTest, TheEnabledItemsAreTheActiveAndEnabledItemsOfTheScenes) {
+    const auto expectSame = [](const char* after) {
+        std::vector<CollectableItem*> listed = CollectableItem::Enabled();
+        std::vector<CollectableItem*> found = engine::World::Current().FindObjectsOfType<CollectableItem>();
+        std::sort(listed.begin(), listed.end());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(listed, found) << after;
+    };
+    CollectableItem& small = Item("Small");
+    CollectableItem& medium = Item("Medium");
+    game.RunFrames(1);
+    expectSame("two items made");
+    EXPECT_EQ(std::count(CollectableItem::Enabled().begin(), CollectableItem::Enabled().end(), &small), 1);
+    small.GetSceneObject().SetActive(false);
+    expectSame("an item's object deactivated");
+    medium.SetEnabled(false);
+    expectSame("an item disabled");
+    small.GetSceneObject().SetActive(true);
+    expectSame("activated again");
+    engine::Object::Destroy(&medium.GetSceneObject());
+    game.RunFrames(1);
+    expectSame("an item destroyed");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     return Launch(argc, argv,
                   {"runner", "Balance Runner: a window when there is a display, a short headless run when there is none.",
-                   "Balance Runner"},
+                   "Balance Runner", true},
                   [] {
                       Quorvel::RegisterFrameworkTypes();
                       RegisterGameplayTypes();

@@ -84,7 +84,8 @@ struct Canvas {
 
 } // namespace
 
-PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int size) {
+Image DrawTrackPreview(const Scene& scene, const std::string& path, int size, const std::vector<PreviewMark>& marks,
+                       PreviewStats* stats) {
     std::vector<const RoadMeshCreator*> roads;
     std::vector<MiddlePartAnchors*> pieces;
     for (SceneObject* root : scene.RootObjects()) {
@@ -188,8 +189,35 @@ PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int 
         canvas.Dot(canvas.ToPixel(path.GetPointAtDistance(0)), 2.0f * dot, kStart);
         canvas.Dot(canvas.ToPixel(path.GetPointAtDistance(path.Length())), 2.0f * dot, kFinish);
     }
-    WritePNG(path, canvas.image);
-    return {canvas.image.width, canvas.image.height, static_cast<int>(drawn.size()), 1.0f / canvas.scale};
+    // What stands on the track, at least a few pixels across to stay visible on a long one.
+    for (const PreviewMark& mark : marks) {
+        const float across = std::max(3.0f, mark.size * canvas.scale);
+        switch (mark.shape) {
+        case PreviewMark::Shape::Dot: canvas.Dot(canvas.ToPixel(mark.at), across * 0.5f, mark.color); break;
+        case PreviewMark::Shape::Ring: {
+            const Vector2 centre = canvas.ToPixel(mark.at);
+            const float r = across * 0.5f;
+            for (int i = 0; i < 24; ++i) {
+                const float a0 = 6.2831853f * static_cast<float>(i) / 24.0f, a1 = 6.2831853f * static_cast<float>(i + 1) / 24.0f;
+                canvas.Line({centre.x + r * std::cos(a0), centre.y + r * std::sin(a0)},
+                            {centre.x + r * std::cos(a1), centre.y + r * std::sin(a1)}, std::max(1.5f, across * 0.25f),
+                            mark.color);
+            }
+            break;
+        }
+        case PreviewMark::Shape::Band:
+            canvas.Line(canvas.ToPixel(mark.at), canvas.ToPixel(mark.to), across, mark.color);
+            break;
+        }
+    }
+    if (stats) *stats = {canvas.image.width, canvas.image.height, static_cast<int>(drawn.size()), 1.0f / canvas.scale};
+    return std::move(canvas.image);
+}
+
+PreviewStats WriteTrackPreview(const Scene& scene, const std::string& path, int size, const std::vector<PreviewMark>& marks) {
+    PreviewStats stats;
+    WritePNG(path, DrawTrackPreview(scene, path, size, marks, &stats));
+    return stats;
 }
 
 } // namespace tools

@@ -21,22 +21,16 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "TrackBuild.h"
 #include "TrackPreview.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/math/Random.h"
-#include "engine/physics/Collider.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/AssetFiles.h"
-#include "engine/scene/Json.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/Serializer.h"
 #include "game/CommandLine.h"
 #include "quorvel/core/registry/FrameworkTypes.h"
-#include "quorvel/pathgen/AutoPathGenerator.h"
 #include "quorvel/pathgen/AutoZigZagPathGenerator.h"
-#include "quorvel/pathgen/MultiplePathGenerator.h"
 #include "quorvel/pathgen/RoadMeshCreator.h"
 
 using namespace engine;
@@ -46,23 +40,10 @@ namespace {
 // The farthest a length or an offset may reach, in metres: a hundred kilometres.
 constexpr double kMaxDistance = 100000;
 
-struct Options {
-    std::uint32_t seed = 1;
+struct Options : tools::TrackSettings {
     std::string out;
     std::string preview;
     int previewSize = 720;
-    std::string name;
-    // Generator settings; unset ones keep the defaults.
-    std::optional<float> length, roadWidth, xRandomness, yRandomness, cornerAngle, bevelRadius;
-    std::optional<int> points, bevelResolution, segments;
-    bool useY = false;
-    bool zigZagSegments = false;
-    std::string start, finish;
-    std::vector<std::string> middleParts;
-    // Road settings.
-    std::optional<float> thickness;
-    std::string roadMaterial = "materials/Road.asset";
-    std::string undersideMaterial = "materials/RoadSide.asset";
     std::string assets;
 };
 
@@ -95,50 +76,10 @@ void AddPathSettings(CLI::App& command, Options& o) {
         ->check(command_line::Number(0, kMaxDistance));
 }
 
-template <class T>
-void Set(T& field, const std::optional<T>& value) {
-    if (value) field = *value;
-}
-
-// What `load` makes of an asset path named by `option`; none for an empty path. A failure names both.
-template <class Load>
-auto LoadNamed(const std::string& path, const char* option, Load&& load) -> decltype(load(path)) {
-    if (path.empty()) return nullptr;
-    try {
-        return load(path);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(fmt::format("{} {}: {}", option, path, error.what()));
-    }
-}
-
-SceneObject* LoadTemplate(const std::string& path, const char* option) {
-    return LoadNamed(path, option, [](const std::string& p) { return Resources::LoadTemplate(p); });
-}
-
-Material* LoadMaterial(const std::string& path, const char* option) {
-    return LoadNamed(path, option, [](const std::string& p) { return Resources::Load<Material>(p); });
-}
-
-// The settings both single generators share.
-template <class Generator>
-void ApplyPathSettings(Generator& g, const Options& o) {
-    Set(g.pathLenght, o.length);
-    Set(g.amountOfPoints, o.points);
-    Set(g.roadWidth, o.roadWidth);
-    Set(g.yRandomness, o.yRandomness);
-}
-
 std::string Point(const Vector3& p) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z); }
 
-// Every road in the scene: its path and mesh, as the summary and the preview see them.
-std::vector<RoadMeshCreator*> Roads(SceneObject& root) {
-    std::vector<RoadMeshCreator*> roads;
-    root.GetComponentsInChildren(roads, true);
-    return roads;
-}
-
 void Summarise(const std::string& kind, const Options& o, SceneObject& root) {
-    const std::vector<RoadMeshCreator*> roads = Roads(root);
+    const std::vector<RoadMeshCreator*> roads = tools::Roads(root);
     fmt::print("{} track '{}', seed {}: {} road{}\n", kind, root.GetName(), o.seed, roads.size(),
                roads.size() == 1 ? "" : "s");
     float total = 0.0f;
@@ -166,27 +107,6 @@ void WarnFolds(const AutoZigZagPathGenerator& g) {
                    g.cornerBewelRadius, leg * 0.5f);
 }
 
-void ApplyRoad(const Options& o, RoadMeshCreator& road, Material* surface, Material* underside) {
-    Set(road.thickness, o.thickness);
-    road.roadMaterial = surface;
-    road.undersideMaterial = underside;
-}
-
-// A file that would not load again is not written: the level that places it would fail instead.
-void CheckLoadsAgain(const std::string& text, const std::string& out, bool asTemplate) {
-    World& world = World::Current();
-    Scene& scratch = world.CreateScene("maketrack check");
-    try {
-        const Json document = ParseJson(text, out);
-        asTemplate ? BuildTemplate(document, scratch, out) : BuildScene(document, scratch, out);
-    } catch (const LoadError& error) {
-        world.DestroyScene(scratch);
-        throw std::runtime_error(
-            fmt::format("the track would not load again, so nothing is written: {}", error.what()));
-    }
-    world.DestroyScene(scratch);
-}
-
 int Run(const std::string& kind, Options& o) {
     UseAssetRoot(o.assets);
     const std::string out = CheckAssetPath(o.out);
@@ -197,64 +117,16 @@ int Run(const std::string& kind, Options& o) {
     App app;
     app.SetEditing(true);
     Quorvel::RegisterFrameworkTypes();
-    Material* surface = LoadMaterial(o.roadMaterial, "--road-material");
-    Material* underside = LoadMaterial(o.undersideMaterial, "--underside-material");
-    SceneObject* start = LoadTemplate(o.start, "--start");
-    SceneObject* finish = LoadTemplate(o.finish, "--finish");
-    std::vector<SceneObject*> middleParts;
-    for (const std::string& part : o.middleParts) middleParts.push_back(LoadTemplate(part, "--middle-part"));
-
-    Random::InitState(o.seed);
-    SceneObject& root = *SceneObject::Create(o.name.empty() ? AssetName(out) : o.name);
-    if (kind == "random") {
-        auto& g = *root.AddComponent<AutoPathGenerator>();
-        ApplyPathSettings(g, o);
-        Set(g.xRandomness, o.xRandomness);
-        ApplyRoad(o, *g.GetComponent<RoadMeshCreator>(), surface, underside);
-        g.GeneratePath();
-    } else if (kind == "zigzag") {
-        auto& g = *root.AddComponent<AutoZigZagPathGenerator>();
-        ApplyPathSettings(g, o);
-        Set(g.cornerAngle, o.cornerAngle);
-        Set(g.cornerBewelRadius, o.bevelRadius);
-        Set(g.cornerBewelResolution, o.bevelResolution);
-        g.useY = o.useY || o.yRandomness.has_value();
-        g.startTemplate = start;
-        g.finishTemplate = finish;
-        g.useStartAndFinish = start || finish;
-        if (g.useStartAndFinish && !(start && finish))
-            throw std::runtime_error("--start and --finish: the zig-zag generator places both or neither");
-        WarnFolds(g);
-        ApplyRoad(o, *g.GetComponent<RoadMeshCreator>(), surface, underside);
-        g.GeneratePath();
-    } else {
-        auto& g = *root.AddComponent<MultiplePathGenerator>();
-        Set(g.amountOfPathsToGenerate, o.segments);
-        g.useZigZagPath = o.zigZagSegments;
-        for (SceneObject* part : middleParts) g.middleParts.emplace_back(part);
-        g.startTemplate = start;
-        g.finishTemplate = finish;
-        g.GenerateMultiPath();
-        for (RoadMeshCreator* road : Roads(root)) {
-            ApplyRoad(o, *road, surface, underside);
-            road->TriggerUpdate();
-        }
-    }
-    app.GetWorld().RunDeferredDestruction();
+    o.kind = kind;
+    if (o.name.empty()) o.name = AssetName(out);
+    SceneObject& root = tools::GenerateTrack(o);
+    if (const auto* zigzag = root.GetComponent<AutoZigZagPathGenerator>()) WarnFolds(*zigzag);
     Summarise(kind, o, root);
 
     std::optional<tools::PreviewStats> preview;
     if (!o.preview.empty()) preview = tools::WriteTrackPreview(root.GetScene(), o.preview, o.previewSize);
 
-    // The road mesh is rebuilt from the saved path before the level's first frame; the file keeps
-    // the path, not a copy of the mesh.
-    for (RoadMeshCreator* road : Roads(root)) {
-        if (road->meshFilter) road->meshFilter->SetMesh(nullptr);
-        if (road->meshHolder)
-            if (auto* collider = road->meshHolder->GetComponent<MeshCollider>()) collider->SetMesh(nullptr);
-    }
-    const std::string text = asTemplate ? SaveTemplate(root) : SaveScene(root.GetScene());
-    CheckLoadsAgain(text, out, asTemplate);
+    const std::string text = tools::TrackText(root, out, asTemplate);
     WriteAssetText(out, text);
     fmt::print("wrote {} ({})\n", out, asTemplate ? "template" : "scene");
     if (preview)

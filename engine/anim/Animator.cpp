@@ -444,6 +444,14 @@ void Animator::CrossFade(std::string_view state, float duration, int layer, floa
     StartFade(runtime_->layers[layer], index, duration, normalizedTime);
 }
 
+void Animator::Restart() {
+    Runtime* run = Prepared();
+    if (!run) return;
+    for (LayerRun& lane : run->layers)
+        if (!lane.playing.empty()) StartFade(lane, lane.playing.back().state, 0.0f, 0.0f);
+    Advance(0.0f);
+}
+
 std::string_view Animator::CurrentState(int layer) const {
     if (!HasLayer(layer) || runtime_->layers[layer].playing.empty()) return {};
     return runtime_->source.Get()->layers[layer].states[runtime_->layers[layer].playing.back().state].name;

@@ -69,6 +69,10 @@ public:
     // Starts again from the controller's defaults and finds the animated objects anew: after a change
     // of `controller`, or of the objects below.
     void Rebind();
+    // Every layer plays the state it is in (or fading into) again from its start, at once, and the pose
+    // is written: parameters, the animated objects and their rest pose are kept. How long the states
+    // had played no longer shows.
+    void Restart();
 
     static void Bind(TypeBuilder<Animator>& type);
 

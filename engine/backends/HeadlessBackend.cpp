@@ -6,7 +6,7 @@ namespace engine {
 
 void HeadlessBackend::Step() {
     if (platform_) platform_->NewFrame();
-    app_.Frame(frameTime_);
+    app_.Frame(frameTimes_ ? frameTimes_(frameTime_) : frameTime_);
     if (platform_) platform_->Present();
 }
 

@@ -18,6 +18,9 @@ public:
 
     double FrameTime() const { return frameTime_; }
     void SetFrameTime(double seconds) { frameTime_ = seconds; }
+    // Where each frame's time comes from: a source is handed the fixed frame time and returns the
+    // time the app's frame runs with (a replay gives the times it recorded); empty: the fixed time.
+    void SetFrameTimes(std::function<double(double fixed)> source) { frameTimes_ = std::move(source); }
 
     // Runs `count` frames, stopping early when the app asks to quit. Returns the frames run.
     int RunFrames(int count);
@@ -33,6 +36,7 @@ private:
     App& app_;
     double frameTime_;
     Platform* platform_;
+    std::function<double(double)> frameTimes_;
 };
 
 } // namespace engine

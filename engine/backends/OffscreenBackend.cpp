@@ -43,12 +43,16 @@ void OffscreenBackend::SetSafeInsets(const SafeInsets& insets) {
 
 int OffscreenBackend::RunFrames(int count) {
     if (!device_) return 0;
-    return HeadlessBackend(app_, frameTime_, &device_->surface).RunFrames(count);
+    HeadlessBackend frames(app_, frameTime_, &device_->surface);
+    frames.SetFrameTimes(frameTimes_);
+    return frames.RunFrames(count);
 }
 
 bool OffscreenBackend::RunUntil(const std::function<bool()>& done, int maxFrames) {
     if (!device_) return false;
-    return HeadlessBackend(app_, frameTime_, &device_->surface).RunUntil(done, maxFrames);
+    HeadlessBackend frames(app_, frameTime_, &device_->surface);
+    frames.SetFrameTimes(frameTimes_);
+    return frames.RunUntil(done, maxFrames);
 }
 
 Image OffscreenBackend::ReadPixels() {

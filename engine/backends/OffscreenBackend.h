@@ -33,6 +33,8 @@ public:
 
     double FrameTime() const { return frameTime_; }
     void SetFrameTime(double seconds) { frameTime_ = seconds; }
+    // As the headless backend's: a source handed the fixed frame time returns each frame's.
+    void SetFrameTimes(std::function<double(double fixed)> source) { frameTimes_ = std::move(source); }
     // Frames run return once drawn: a frame's time measured around RunFrames is the time to draw it.
     // Runs `count` frames (events, the app's frame), stopping early when the app asks to quit.
     // Returns the frames run.
@@ -69,6 +71,7 @@ private:
 
     App& app_;
     double frameTime_;
+    std::function<double(double)> frameTimes_;
     std::unique_ptr<Device> device_;
     std::string error_;
     SafeInsets insets_;

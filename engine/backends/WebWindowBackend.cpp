@@ -117,7 +117,8 @@ bool WindowBackend::RunFrame() {
     d.platform.NewFrame();
     if (app_.QuitRequested()) return false;
     const double start = emscripten_get_now();
-    const double delta = (start - d.lastMs) / 1000.0;
+    const double measured = (start - d.lastMs) / 1000.0;
+    const double delta = frameTimes_ ? frameTimes_(measured) : measured;
     d.lastMs = start;
     app_.Frame(delta);
     for (const Touch& touch : app_.Subsystem<InputSystem>().Touches()) {

@@ -103,7 +103,8 @@ bool WindowBackend::RunFrame() {
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
-    const double delta = double(start - d.lastCounter) / double(frequency);
+    const double measured = double(start - d.lastCounter) / double(frequency);
+    const double delta = frameTimes_ ? frameTimes_(measured) : measured;
     d.lastCounter = start;
     app_.Frame(delta);
     const double work = double(SDL_GetPerformanceCounter() - start) / double(frequency);

@@ -6,6 +6,7 @@
 // WindowBackendCommon.cpp holds what both kinds share. In the browser (WebWindowBackend.cpp) the window is the page's canvas and Run hands the frames to
 // the browser, one per animation frame; it does not return, and what its caller holds stays alive.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     void SetClearColor(const Color& color);
     // Writes the next frame to a PNG once it is drawn; a failure is logged.
     void CaptureScreenshot(const std::string& path);
+    // Where each frame's time comes from: by default the time since the last frame, as measured. A
+    // source is handed that measured time and returns the time the app's frame runs with (a replay
+    // gives the times it recorded); an empty function measures again.
+    void SetFrameTimes(std::function<double(double measured)> source) { frameTimes_ = std::move(source); }
     // Seconds between two frames-per-second lines in the log; 0 turns them off.
     void SetFrameRateReportInterval(double seconds) { reportInterval_ = seconds; }
 
@@ -52,6 +57,7 @@ private:
     App& app_;
     std::unique_ptr<Device> device_;
     std::string error_;
+    std::function<double(double)> frameTimes_;
     double reportInterval_ = 5.0;
     // Since the last frames-per-second line.
     int reportFrames_ = 0;

@@ -29,6 +29,27 @@ ScopedConnection InputSystem::AddOverlay(InputOverlay& overlay) {
     return ScopedConnection(lifetime_, [this, &overlay] { std::erase(overlays_, &overlay); });
 }
 
+ScopedConnection InputSystem::Observe(std::function<void(const InputEvent&)> observer) {
+    const int serial = nextObserver_++;
+    observers_.emplace_back(serial, std::move(observer));
+    return ScopedConnection(lifetime_, [this, serial] {
+        std::erase_if(observers_, [serial](const auto& entry) { return entry.first == serial; });
+    });
+}
+
+void InputSystem::Tell(const InputEvent& event) {
+    if (reporting_ > 0 || observers_.empty()) return;
+    const auto observers = observers_;  // an observer may go while it is told
+    for (const auto& [serial, observer] : observers) observer(event);
+}
+
+// Marks a reported call under way, so that the calls it makes are not told again.
+struct InputSystem::Reporting {
+    explicit Reporting(int& depth) : depth_(depth) { ++depth_; }
+    ~Reporting() { --depth_; }
+    int& depth_;
+};
+
 bool InputSystem::OverlayTakesPointerAt(Vector2 position) const {
     return std::any_of(overlays_.begin(), overlays_.end(),
                        [position](const InputOverlay* overlay) { return overlay->TakesPointerAt(position); });
@@ -58,6 +79,8 @@ void InputSystem::QueueMove(EventKind kind, RawFinger finger, Vector2 position) 
 }
 
 void InputSystem::FingerDown(RawFinger finger, Vector2 position) {
+    Tell({InputEvent::Kind::FingerDown, finger, 0, Key::Unknown, position, {}});
+    const Reporting reporting(reporting_);
     const bool overlay = finger != kMouseFinger && OverlayTakesPointerAt(position);
     if (overlay && std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) == overlayFingers_.end())
         overlayFingers_.push_back(finger);
@@ -67,12 +90,16 @@ void InputSystem::FingerDown(RawFinger finger, Vector2 position) {
 }
 
 void InputSystem::FingerMove(RawFinger finger, Vector2 position) {
+    Tell({InputEvent::Kind::FingerMove, finger, 0, Key::Unknown, position, {}});
+    const Reporting reporting(reporting_);
     const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
     if (Offer({InputEvent::Kind::FingerMove, finger, 0, Key::Unknown, position, {}}, !overlay)) return;
     QueueMove(EventKind::Move, finger, position);
 }
 
 void InputSystem::FingerUp(RawFinger finger, Vector2 position) {
+    Tell({InputEvent::Kind::FingerUp, finger, 0, Key::Unknown, position, {}});
+    const Reporting reporting(reporting_);
     const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
     std::erase(overlayFingers_, finger);
     if (Offer({InputEvent::Kind::FingerUp, finger, 0, Key::Unknown, position, {}}, !overlay)) return;
@@ -81,6 +108,8 @@ void InputSystem::FingerUp(RawFinger finger, Vector2 position) {
 }
 
 void InputSystem::FingerCancel(RawFinger finger) {
+    Tell({InputEvent::Kind::FingerCancel, finger, 0, Key::Unknown, {}, {}});
+    const Reporting reporting(reporting_);
     const bool overlay = std::find(overlayFingers_.begin(), overlayFingers_.end(), finger) != overlayFingers_.end();
     std::erase(overlayFingers_, finger);
     if (Offer({InputEvent::Kind::FingerCancel, finger, 0, Key::Unknown, {}, {}}, !overlay)) return;
@@ -96,6 +125,8 @@ void InputSystem::CancelAll() {
 }
 
 void InputSystem::MouseMove(Vector2 position) {
+    Tell({InputEvent::Kind::MouseMove, kMouseFinger, 0, Key::Unknown, position, {}});
+    const Reporting reporting(reporting_);
     pointerQueued_ = position;
     Offer({InputEvent::Kind::MouseMove, kMouseFinger, 0, Key::Unknown, position, {}}, true);
     QueueMove(EventKind::MouseMove, kMouseFinger, position);
@@ -104,6 +135,8 @@ void InputSystem::MouseMove(Vector2 position) {
 
 void InputSystem::MouseButton(int button, bool down, Vector2 position) {
     if (button < 0 || button >= kButtons) return;
+    Tell({down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, kMouseFinger, button, Key::Unknown, position, {}});
+    const Reporting reporting(reporting_);
     const unsigned bit = 1u << button;
     pointerQueued_ = position;
     // A press on an overlay is its own, and so is that button's release.
@@ -124,6 +157,7 @@ void InputSystem::MouseButton(int button, bool down, Vector2 position) {
 }
 
 void InputSystem::MouseWheel(Vector2 lines) {
+    Tell({InputEvent::Kind::Wheel, kMouseFinger, 0, Key::Unknown, lines, {}});
     // The wheel turns what the pointer is over: the overlay's when a press there would be its.
     const bool overlay = OverlayTakesPointerAt(pointerQueued_);
     if (Offer({InputEvent::Kind::Wheel, kMouseFinger, 0, Key::Unknown, lines, {}}, !overlay)) return;
@@ -133,6 +167,7 @@ void InputSystem::MouseWheel(Vector2 lines) {
 void InputSystem::KeyDown(Key key) {
     const std::size_t index = KeyIndex(key);
     if (index == 0) return;
+    Tell({InputEvent::Kind::KeyDown, 0, 0, key, {}, {}});
     const bool shared = !OverlayTakesKeyboard();
     if (shared) gameKeysDown_.set(index);
     if (Offer({InputEvent::Kind::KeyDown, 0, 0, key, {}, {}}, shared)) return;
@@ -142,6 +177,7 @@ void InputSystem::KeyDown(Key key) {
 void InputSystem::KeyUp(Key key) {
     const std::size_t index = KeyIndex(key);
     if (index == 0) return;
+    Tell({InputEvent::Kind::KeyUp, 0, 0, key, {}, {}});
     // The game hears the release of every key it heard go down.
     const bool shared = gameKeysDown_.test(index);
     gameKeysDown_.reset(index);
@@ -151,6 +187,7 @@ void InputSystem::KeyUp(Key key) {
 
 void InputSystem::TypeText(std::string_view text) {
     if (text.empty()) return;
+    Tell({InputEvent::Kind::Text, 0, 0, Key::Unknown, {}, text});
     if (Offer({InputEvent::Kind::Text, 0, 0, Key::Unknown, {}, text}, !OverlayTakesKeyboard())) return;
     queuedText_.append(text);
 }

@@ -14,6 +14,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,11 @@ public:
 
     // The overlay takes its events first until the connection goes; a later overlay comes before an earlier one.
     [[nodiscard]] ScopedConnection AddOverlay(InputOverlay& overlay);
+    // Every raw event as it is reported through the calls above, before any overlay sees it, until the
+    // connection goes: a recording of a play keeps them, and reporting them again through the same
+    // calls at the same frames plays it back. What one call makes of another (the mouse's finger) is
+    // not told twice.
+    [[nodiscard]] ScopedConnection Observe(std::function<void(const InputEvent&)> observer);
 
     // Whether the left mouse button acts as a finger (on by default).
     bool MouseActsAsTouch() const { return mouseActsAsTouch_; }
@@ -118,6 +124,9 @@ private:
         return index < kKeyCount ? index : 0;
     }
 
+    struct Reporting;
+    // Tells the observers of a reported call, unless another call made it.
+    void Tell(const InputEvent& event);
     // Tells the overlays; true when one of them took the event for itself.
     bool Offer(const InputEvent& event, bool shared);
     bool OverlayTakesPointerAt(Vector2 position) const;
@@ -155,6 +164,9 @@ private:
     std::string text_;        // typed this frame
     std::string queuedText_;  // typed since the last input step
     std::vector<InputOverlay*> overlays_;  // the latest first
+    std::vector<std::pair<int, std::function<void(const InputEvent&)>>> observers_;  // by serial
+    int nextObserver_ = 1;
+    int reporting_ = 0;  // depth of reported calls under way: calls they make are not told
     std::vector<RawFinger> overlayFingers_;  // fingers that went down on an overlay
     unsigned overlayButtons_ = 0;            // likewise for the mouse's buttons
     std::bitset<kKeyCount> gameKeysDown_;    // keys down whose release the game is owed, as queued

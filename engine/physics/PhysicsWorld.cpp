@@ -346,6 +346,29 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 
 void PhysicsWorld::Simulate(float seconds) { impl_->Step(seconds); }
 
+void PhysicsWorld::Restart() { impl_->Restart(); }
+
+void PhysicsWorld::Impl::Restart() {
+    if (delivering) throw std::logic_error("The physics world cannot restart while it tells of its contacts");
+    std::vector<BodyRec*> bodiesIn;
+    std::vector<ColliderRec*> objectsIn;
+    for (const auto& rec : bodies)
+        if (rec->inWorld) {
+            bodiesIn.push_back(rec.get());
+            RemoveBody(*rec);
+        }
+    for (const auto& rec : colliders)
+        if (rec->inWorld) {
+            objectsIn.push_back(rec.get());
+            RemoveObject(*rec);
+        }
+    // Empty now: the broadphase starts its tree and its proxies' ids again.
+    broadphase.resetPool(&dispatcher);
+    solver.reset();
+    for (BodyRec* rec : bodiesIn) AddBody(*rec);
+    for (ColliderRec* rec : objectsIn) AddObject(*rec);
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance) {
     return impl_->Raycast(origin, direction, hit, maxDistance, defaultRaycastLayers_, QueryTriggers::UseSetting);
 }

@@ -70,6 +70,12 @@ public:
     // One step of `seconds` (positive and finite, else std::invalid_argument), as described above.
     // Calling it from inside a trigger notification throws std::logic_error.
     void Simulate(float seconds);
+    // Takes everything out of the simulation and puts it back, bodies then colliders of their own, each
+    // in the order it was made, with what the simulation kept of its past forgotten (its contact points,
+    // its broadphase's tree and ids, the order objects left it in). The same bodies in the same places
+    // then step alike however the world was used before: a level that starts afresh calls it. Which
+    // triggers touch what is kept. Not from inside a step or a trigger notification (std::logic_error).
+    void Restart();
 
     // The nearest collider on the ray from `origin` along `direction` (any length) within
     // `maxDistance`, restricted to `layers` (the default raycast layers when not given). A zero or

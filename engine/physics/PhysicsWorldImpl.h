@@ -257,6 +257,7 @@ struct PhysicsWorld::Impl {
 
     // The step (PhysicsWorld.cpp)
     void Step(float seconds);
+    void Restart();
 
     // Shapes (PhysicsWorldShapes.cpp)
     std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& rec, const Vector3& scale);

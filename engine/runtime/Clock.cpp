@@ -7,32 +7,37 @@
 
 namespace engine {
 
+Clock::Ticks Clock::ToTicks(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<Ticks>(std::llround(std::min(seconds, kLongestFrame) * static_cast<double>(kTicksPerSecond)));
+}
+
 void Clock::BeginFrame(double unscaledDelta) {
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;
     realDeltaTime_ = unscaledDelta;
     ++frameCount_;
-    unscaledDeltaTime_ = unscaledDelta;
-    unscaledTime_ += unscaledDelta;
+    unscaledDeltaTicks_ = ToTicks(unscaledDelta);
+    unscaledTicks_ += unscaledDeltaTicks_;
     // A stall (a load, a breakpoint) must not become one giant step of game time.
-    deltaTime_ = std::min(unscaledDelta, kMaximumDeltaTime) * timeScale_;
-    gameTime_ += deltaTime_;
-    fixedAccumulator_ += deltaTime_;
+    deltaTicks_ = ToTicks(std::min(unscaledDelta, kMaximumDeltaTime) * timeScale_);
+    gameTicks_ += deltaTicks_;
+    fixedAccumulator_ += deltaTicks_;
 }
 
 void Clock::BeginPausedFrame(double unscaledDelta) {
     realDeltaTime_ = unscaledDelta >= 0 ? unscaledDelta : 0;
-    deltaTime_ = 0;
-    unscaledDeltaTime_ = 0;
+    deltaTicks_ = 0;
+    unscaledDeltaTicks_ = 0;
 }
 
 bool Clock::TakeFixedStep() {
-    // The small tolerance keeps 0.02 s frames from losing a step to rounding.
-    if (fixedAccumulator_ + 1e-9 < kFixedStep) {
+    static const Ticks step = ToTicks(kFixedStep);
+    if (fixedAccumulator_ < step) {
         inFixedStep_ = false;
         return false;
     }
-    fixedAccumulator_ -= kFixedStep;
-    fixedTime_ += kFixedStep;
+    fixedAccumulator_ -= step;
+    fixedTicks_ += step;
     inFixedStep_ = true;
     return true;
 }

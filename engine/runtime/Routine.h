@@ -26,7 +26,7 @@ struct RoutineWait {
     enum class Kind { NextFrame, GameTime, RealTime, Condition, Child };
     RoutineWait(Kind waitKind = Kind::NextFrame) : kind(waitKind) {}
     Kind kind;
-    double until = 0;                 // GameTime / RealTime
+    std::int64_t until = 0;           // GameTime / RealTime, in the clock's ticks
     std::function<bool()> condition;  // Condition: resume once it returns true
     RoutineHandle child;              // Child: resume once that routine has ended
     std::int64_t frame = 0;           // the frame the wait began in

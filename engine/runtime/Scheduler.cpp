@@ -47,13 +47,13 @@ void detail::Suspend(Routine::Handle handle, RoutineWait wait) {
 
 void WaitForSeconds::await_suspend(Routine::Handle handle) const {
     RoutineWait wait{RoutineWait::Kind::GameTime};
-    wait.until = Time::Current().GameTime() + seconds;
+    wait.until = Time::Current().GameTicks() + Clock::ToTicks(seconds);
     detail::Suspend(handle, std::move(wait));
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
     RoutineWait wait{RoutineWait::Kind::RealTime};
-    wait.until = Time::Current().UnscaledTime() + seconds;
+    wait.until = Time::Current().UnscaledTicks() + Clock::ToTicks(seconds);
     detail::Suspend(handle, std::move(wait));
 }
 
@@ -157,8 +157,8 @@ bool Scheduler::Due(const RoutineWait& wait) const {
     if (wait.frame >= clock_.FrameCount()) return false;
     switch (wait.kind) {
     case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return clock_.GameTime() >= wait.until;
-    case RoutineWait::Kind::RealTime: return clock_.UnscaledTime() >= wait.until;
+    case RoutineWait::Kind::GameTime: return clock_.GameTicks() >= wait.until;
+    case RoutineWait::Kind::RealTime: return clock_.UnscaledTicks() >= wait.until;
     case RoutineWait::Kind::Condition: return wait.condition && wait.condition();
     case RoutineWait::Kind::Child: return !IsRunning(wait.child);
     }
@@ -166,8 +166,8 @@ bool Scheduler::Due(const RoutineWait& wait) const {
 }
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double delay, double repeatRate) {
-    delayed_.push_back({Ref<Component>(&owner), std::string(method), clock_.GameTime() + std::max(0.0, delay),
-                        repeatRate, nextOrder_++});
+    delayed_.push_back({Ref<Component>(&owner), std::string(method), clock_.GameTicks() + Clock::ToTicks(delay),
+                        repeatRate > 0 ? std::max<Clock::Ticks>(1, Clock::ToTicks(repeatRate)) : 0, nextOrder_++});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
@@ -222,7 +222,7 @@ void Scheduler::RunFrame() {
     // One call at a time, earliest first, so a call may cancel the ones after it; calls made
     // during this walk wait for the next frame.
     const std::uint64_t limit = nextOrder_;
-    const double now = clock_.GameTime();
+    const Clock::Ticks now = clock_.GameTicks();
     for (;;) {
         auto next = delayed_.end();
         for (auto it = delayed_.begin(); it != delayed_.end(); ++it)
@@ -234,8 +234,7 @@ void Scheduler::RunFrame() {
         delayed_.erase(next);
         Component* owner = call.owner.Get();
         if (!owner) continue;
-        if (call.repeatRate > 0)
-            delayed_.push_back({call.owner, call.method, call.due + call.repeatRate, call.repeatRate, nextOrder_++});
+        if (call.repeat > 0) delayed_.push_back({call.owner, call.method, call.due + call.repeat, call.repeat, nextOrder_++});
         const MethodInfo* method = owner->GetType().FindMethod(call.method);
         if (!method) {
             Log::Error("Trying to Invoke method: " + owner->GetType().Name() + "." + call.method + " couldn't be called.");

@@ -60,8 +60,8 @@ private:
     struct Delayed {
         Ref<Component> owner;
         std::string method;
-        double due;
-        double repeatRate;
+        std::int64_t due;     // in the clock's game ticks
+        std::int64_t repeat;  // ticks between calls; 0 calls once
         std::uint64_t order;
     };
 

@@ -53,14 +53,14 @@ Subscription RxScheduler::Add(const Observable& stream, std::function<void(std::
         entries_.emplace_back();
     }
     const Clock& clock = app_.GetClock();
-    const double now = clock.GameTime();
-    const double seconds = std::max(0.0f, stream.seconds_);
+    const Clock::Ticks now = clock.GameTicks();
+    const Clock::Ticks period = Clock::ToTicks(stream.seconds_);
     Entry& entry = entries_[slot];
     entry.serial = nextTimerSerial++;
     entry.kind = stream.kind_;
     entry.alive = true;
-    entry.period = static_cast<float>(seconds);
-    entry.due = now + seconds;
+    entry.period = period;
+    entry.due = now + period;
     entry.lastTick = now;
     entry.madeInFrame = clock.FrameCount();
     entry.until = stream.until_;
@@ -90,7 +90,7 @@ void RxScheduler::AddOwner(const Subscription& subscription, const Object& owner
 
 void RxScheduler::Update() {
     const Clock& clock = app_.GetClock();
-    const double now = clock.GameTime();
+    const Clock::Ticks now = clock.GameTicks();
     const std::int64_t frame = clock.FrameCount();
     ++depth_;
     // Streams subscribed by a handler during this walk wait for the next frame.

@@ -38,9 +38,9 @@ private:
         std::uint64_t serial = 0;  // 0: free
         Observable::Kind kind = Observable::Kind::Timer;
         bool alive = false;
-        float period = 0;
-        double due = 0;
-        double lastTick = 0;
+        std::int64_t period = 0;  // in the clock's game ticks, as are the two times
+        std::int64_t due = 0;
+        std::int64_t lastTick = 0;
         std::int64_t ticks = 0;
         std::int64_t madeInFrame = 0;
         ObjectId until;

@@ -5,13 +5,13 @@
 //
 //     bot::LevelView view = bot::LevelView::Find();       // once the level has loaded
 //     bot::Finger finger;
-//     auto player = bot::MakeCarefulCatcher();
+//     auto player = bot::MakeBot();
 //     every frame: player->Step(view, finger); then run the frame
 //
 // The players: an idle finger (pressed once in the middle, never moved), a finger held on one side
 // (dragged until the runner stands at that edge of its band, then held still), seeded random swipes,
-// a careful catcher that steers the pan keeping the scale nearest level under each coming item, and a
-// dodger that steers clear of them all.
+// the bot, which plans the rows of items in sight to catch the most without tipping the scale, and a
+// dodger that plans the same way to catch the least.
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +72,9 @@ public:
     void OnRoad(const engine::Vector3& point, float& along, float& across) const;
     // Loose items within `range` metres ahead, nearest first.
     std::vector<ComingItem> Coming(float range) const;
+    // How far ahead along the present stretch of road each ford within `range` metres lies, nearest
+    // first: the water on the road that splashes the pans empty.
+    std::vector<float> FordsAhead(float range) const;
     int ScreenWidth() const;
 
     PathFollowerMove* move = nullptr;
@@ -94,8 +97,9 @@ std::unique_ptr<Player> MakeIdleFinger();
 // side -1 holds the runner at the left edge, +1 at the right.
 std::unique_ptr<Player> MakeHeldFinger(int side);
 std::unique_ptr<Player> MakeRandomSwipes(std::uint32_t seed);
-std::unique_ptr<Player> MakeCarefulCatcher();
-// Steers clear of every item, catching none.
+// The bot, which wins every shipped level with two stars or more.
+std::unique_ptr<Player> MakeBot();
+// Steers clear of the items, catching as few as the road lets it.
 std::unique_ptr<Player> MakeDodger();
 
 } // namespace bot

@@ -1,11 +1,16 @@
 #pragma once
 // FordSplash: beside a ford's WaterFloating (after it), it throws what the water knocks loose up out of
-// the pan, so that a pan's items leave it together in a splash rather than trickle out over the rim
-// one by one, each tipping the scale its own way on the way. Once the water no longer takes items
-// (the score line passed), neither does the splash.
+// the pans. The first item of a scale's load that the water reaches splashes the whole load, both
+// pans' items at once, lifted clear of their pans in the same step: the scale sees both pans emptied
+// together and its tilt never swings toward one pan emptied a moment before the other (which, with a
+// loaded scale, could tip it at a ford the player steered through level). An item the water meets
+// outside a pan is thrown up all the same. Once the water no longer takes items (the score line
+// passed), neither does the splash.
 
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
+
+class CollectableItem;
 
 class FordSplash final : public engine::Component {
     ENGINE_OBJECT(FordSplash, engine::Component, "FordSplash")
@@ -18,4 +23,8 @@ public:
     float spread = 1.5f;
 
     void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    // Lets the item go, loose, and throws it; `clear` lifts it out of the pan it lies in first.
+    void Splash(CollectableItem& item, bool clear) const;
 };

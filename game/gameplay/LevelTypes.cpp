@@ -12,6 +12,7 @@
 #include "game/gameplay/FordSplash.h"
 #include "game/gameplay/ItemHopper.h"
 #include "game/gameplay/ItemForces.h"
+#include "game/gameplay/FreshStart.h"
 #include "game/gameplay/PaletteTheme.h"
 #include "game/gameplay/SimpleRotator.h"
 #include "game/gameplay/TrackPlacement.h"
@@ -29,6 +30,7 @@ void RegisterLevelTypes() {
     engine::RegisterType<ItemHopper>();
     engine::RegisterType<PaletteTheme>();
     engine::RegisterType<TrackPlacement>();
+    engine::RegisterType<FreshStart>();
     engine::RegisterType<ColorPalette>();
     engine::RegisterType<ColorController>();
     engine::RegisterType<RotateAnimation>();

@@ -47,7 +47,7 @@ void PanSeat::OnTriggerEnter(engine::Collider& other) {
     if (engine::Rigidbody* body = item->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     engine::Transform& placed = item->GetTransform();
     const auto index = static_cast<std::size_t>(counted - pan->Items.begin());
-    seated_.push_back({engine::Ref<CollectableItem>(item), engine::Time::UnscaledTime(),
+    seated_.push_back({engine::Ref<CollectableItem>(item), engine::Time::Current().UnscaledTicks(),
                        std::max({size.x, size.y, size.z}),
                        engine::Tween::MoveLocal(placed, Seat(index, size.y), seatSeconds),
                        engine::Tween::RotateLocal(placed, engine::Vector3::zero, seatSeconds)});
@@ -65,13 +65,14 @@ void PanSeat::Forget(const CollectableItem* item) {
 }
 
 void PanSeat::FixedUpdate() {
-    const float now = engine::Time::UnscaledTime();
+    const engine::Clock::Ticks now = engine::Time::Current().UnscaledTicks();
+    static const engine::Clock::Ticks freeze = engine::Clock::ToTicks(Cubbie::kFreezeSeconds);
     for (std::size_t i = 0; i < seated_.size();) {
         Seated& seat = seated_[i];
         CollectableItem* item = seat.item.Get();
         engine::Rigidbody* body = item ? item->GetComponent<engine::Rigidbody>() : nullptr;
         // Frozen by the pan by now, or gone: nothing pulls it out any more.
-        if (!body || now - seat.caught >= Cubbie::kFreezeSeconds) {
+        if (!body || now - seat.caught >= freeze) {
             seated_.erase(seated_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

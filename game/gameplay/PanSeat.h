@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collider.h"
+#include "engine/runtime/Clock.h"
 #include "engine/tween/Tween.h"
 
 class CollectableItem;
@@ -38,7 +39,7 @@ public:
 private:
     struct Seated {
         engine::Ref<CollectableItem> item;
-        float caught = 0.0f;  // real time
+        engine::Clock::Ticks caught = 0;  // real time
         float reach = 0.0f;   // how far the item reaches from its centre
         engine::Tween move;
         engine::Tween turn;

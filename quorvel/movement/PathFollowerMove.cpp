@@ -24,6 +24,13 @@ void PathFollowerMove::Bind(engine::TypeBuilder<PathFollowerMove>& type) {
 
 void PathFollowerMove::Start() { Quorvel::Managers::MainManager::Instance()->Player = this; }
 
+void PathFollowerMove::Settle() {
+    _rotationVelocity = engine::Vector3::zero;
+    _xDirection = engine::Vector3::zero;
+    yVelocity = 0.0f;
+    if (engine::Transform* model = playerModel.Get()) model->SetLocalRotation(engine::Quaternion::identity);
+}
+
 void PathFollowerMove::Update() {
     engine::Transform& self = GetTransform();
     const float blend =

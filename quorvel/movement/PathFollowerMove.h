@@ -31,6 +31,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Puts the turn's and the blend's smoothing back where they start, the model's turn with them: a
+    // level that starts afresh at its first press does not carry how long the runner stood before it.
+    void Settle();
     void Move() override;
     void Rotate() override;
 

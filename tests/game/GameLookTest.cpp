@@ -84,7 +84,7 @@ TEST_F(GameLook, TheTiltMeterWarnsInRedAsTheScaleNearsTheBound) {
 }
 
 TEST_F(GameLook, CoinsFlyFromTheBoatToTheCounterAndTheWinPanelCountsThemUnderItsStars) {
-    const auto player = bot::MakeCarefulCatcher();
+    const auto player = bot::MakeBot();
     bot::PlayLimits limits;
     limits.afterWin = 0.0f;
     ASSERT_EQ(bot::PlayLevel(*player, [this] { game.RunFrames(1); }, limits).outcome, bot::Outcome::Won);

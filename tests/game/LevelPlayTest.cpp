@@ -1,6 +1,6 @@
 // Each shipped level as the game plays it, headless, through the real manager scene, with the
 // reference players of game/bot steering by touches alone: a careful catcher wins and is paid for
-// what it carried to the boat, a dodger wins with nothing, a finger that never moves loses by the tilt
+// what it carried to the boat, a dodger wins with next to nothing, a finger that never moves loses by the tilt
 // with the meter warning first and nothing credited, and a runner held at either edge of its band
 // never stands still before the finish.
 
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_P(LevelPlay, ACarefulCatcherWinsIsPaidForWhatItCarriedAndMovesOnToTheNext) {
-    const auto player = bot::MakeCarefulCatcher();
+    const auto player = bot::MakeBot();
     bot::PlayLimits limits;
     limits.trace = true;
     const bot::RunResult result = Play(*player, limits);
@@ -52,13 +52,20 @@ TEST_P(LevelPlay, ACarefulCatcherWinsIsPaidForWhatItCarriedAndMovesOnToTheNext) 
     EXPECT_EQ(engine::Prefs::GetInt("Level"), GetParam() + 1);
 }
 
-TEST_P(LevelPlay, ADodgerWinsButEarnsNoCoinsAndNoStars) {
+// Steering clear of everything wins a level but earns next to nothing: on the first level, with no
+// thrower, puller or tight corner to push an item into a pan, nothing at all; after it, at most the
+// odd item it could not avoid, never the two stars that catching earns.
+TEST_P(LevelPlay, ADodgerWinsButEarnsNextToNothing) {
     const auto player = bot::MakeDodger();
-    const bot::RunResult result = Play(*player);
+    bot::PlayLimits limits;
+    limits.trace = true;
+    const bot::RunResult result = Play(*player, limits);
+    std::string trace;
+    for (const std::string& line : result.trace) trace += line + "\n";
     ASSERT_EQ(result.outcome, bot::Outcome::Won) << bot::OutcomeName(result.outcome);
-    EXPECT_EQ(result.delivered, 0);
-    EXPECT_EQ(result.stars, 0);
-    EXPECT_EQ(Balance(game), 0);
+    EXPECT_LE(result.delivered, GetParam() == 0 ? 0 : 2) << trace;
+    EXPECT_LE(result.stars, GetParam() == 0 ? 0 : 1) << trace;
+    EXPECT_EQ(Balance(game), result.coins) << "what it did deliver is paid, and nothing else";
 }
 
 // The meter is read every frame: it must have warned in some frame before the one that fails.

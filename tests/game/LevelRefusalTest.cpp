@@ -56,7 +56,7 @@ std::vector<Slip> Slips() {
         {"TrackWithNoPoints",
          [](const ShippedCopy& files) {
              // Its own track, so only this level is hit.
-             files.Edit("templates/tracks/Switchback.template", [](Json& track) {
+             files.Edit("templates/tracks/levels/Level2.template", [](Json& track) {
                  for (Json& component : track["object"]["components"])
                      if (component["type"] == "Engine.PathComponent")
                          component["fields"]["bezierPath"]["anchors"] = Json::array();
@@ -195,15 +195,14 @@ TEST(RefusedLevelTemplate, IsNamedAndTheFlowGoesOnInTemplateModeToo) {
     ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
     EventRunner::LevelSuccess();
     EventRunner::LevelFinish();
-    game.RunSeconds(2);
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(2)")) << "no level came after the win";
 
-    // The second template is the only one the loop passes play.
+    // The shipped loop starts past the two templates, so it loops over both: the first plays again.
     EXPECT_TRUE(log.Contains(LogLevel::Error, "(levelTemplates[1] of data/LevelManager.asset) cannot be played: its "
                                               "template is not set"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "no level the play order leads to can be played"));
-    EXPECT_EQ(engine::Prefs::GetInt("Level"), 1);
-    EXPECT_THAT(game.SceneNames(), Not(Contains("TemplateHost")));
-    EXPECT_THAT(Notice(), HasSubstr("No level can be played"));
+    EXPECT_EQ(engine::Prefs::GetInt("Level"), 2);
+    EXPECT_THAT(game.SceneNames(), Contains("TemplateHost"));
+    EXPECT_THAT(Notice(), Not(HasSubstr("No level can be played")));
 }
 
 } // namespace

@@ -119,7 +119,7 @@ protected:
     // then presses the win panel's button; false when it was not won.
     bool Win() {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const auto player = bot::MakeCarefulCatcher();
+            const auto player = bot::MakeBot();
             const bot::RunResult result = bot::PlayLevel(*player, [this] { game.RunFrames(1); });
             if (result.outcome == bot::Outcome::Won) {
                 game.RunSeconds(game.Settings().successPanelAppearTime + 0.3);

@@ -52,7 +52,7 @@ TEST(Earnings, CoinsACarefulCatcherEarnedAreThereWhenTheGameStartsAgain) {
     {
         bot::HeadlessGame game(folder.Path());
         game.Boot(0);
-        const auto player = bot::MakeCarefulCatcher();
+        const auto player = bot::MakeBot();
         const Quorvel::Managers::MenuManager& menu = *MainManager::Instance()->MenuManager();
         bool jingle = false;
         const bot::RunResult result = bot::PlayLevel(*player, [&] {

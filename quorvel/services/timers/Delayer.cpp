@@ -103,8 +103,9 @@ void Delayer::DelayAsync(float duration, std::function<void()> action, int delay
 }
 
 DelayTask Delayer::StartDelay(float duration, std::function<void()> action, int delayId) {
-    const float endTime = engine::Time::GameTime() + duration;
-    while (engine::Time::GameTime() < endTime) co_await NextContinuation{};
+    // In the clock's ticks, so that the delay ends in the same frame whenever it began.
+    const engine::Clock::Ticks endTime = engine::Time::Current().GameTicks() + engine::Clock::ToTicks(duration);
+    while (engine::Time::Current().GameTicks() < endTime) co_await NextContinuation{};
     auto cancelled = std::find(cancelledDelays.begin(), cancelledDelays.end(), delayId);
     if (cancelled != cancelledDelays.end()) {
         cancelledDelays.erase(cancelled);

@@ -155,3 +155,37 @@ TEST_F(TouchInputTest, OnATouchScreenThePointerIsTheFirstFinger) {
 }
 
 } // namespace
+
+namespace {
+
+// What an observer is told, as kind and finger.
+struct Told {
+    InputEvent::Kind kind;
+    InputSystem::RawFinger finger;
+    bool operator==(const Told&) const = default;
+};
+
+// The observer hears each reported call once, as reported: a press of the mouse's left button is a
+// button going down, not also the finger that the button makes; once its connection goes, nothing.
+TEST_F(TouchInputTest, AnObserverHearsEachReportedCallOnceUntilItsConnectionGoes) {
+    std::vector<Told> told;
+    ScopedConnection observing = input.Observe([&told](const InputEvent& event) { told.push_back({event.kind, event.finger}); });
+    input.FingerDown(3, {1, 2});
+    input.FingerMove(3, {4, 5});
+    input.MouseButton(0, true, {6, 7});
+    input.MouseMove({8, 9});
+    input.MouseButton(0, false, {8, 9});
+    input.CancelAll();
+    using Kind = InputEvent::Kind;
+    EXPECT_EQ(told, (std::vector<Told>{{Kind::FingerDown, 3},
+                                       {Kind::FingerMove, 3},
+                                       {Kind::ButtonDown, InputSystem::kMouseFinger},
+                                       {Kind::MouseMove, InputSystem::kMouseFinger},
+                                       {Kind::ButtonUp, InputSystem::kMouseFinger},
+                                       {Kind::FingerCancel, 3}}));
+    observing.Disconnect();
+    input.FingerDown(4, {1, 1});
+    EXPECT_EQ(told.size(), 6u);
+}
+
+} // namespace

@@ -17,6 +17,7 @@ using engine::LogLevel;
 using engine::Prefs;
 using engine::SceneManager;
 using Quorvel::Managers::ControllerType;
+using Quorvel::Managers::LevelManager;
 using Quorvel::Managers::LevelTypes;
 using Quorvel::Managers::Events::EventRunner;
 using Quorvel::Managers::Events::Vector3Args;
@@ -56,7 +57,9 @@ TEST_F(LevelRoad, NewInstallationPlaysLevelZeroAndAWinMovesToTheNextLevel) {
 
     const std::vector<std::string> info = log.Texts(LogLevel::Info);
     EXPECT_EQ(std::count(info.begin(), info.end(), "Create level List"), 1);
-    EXPECT_EQ(Prefs::GetString("LevelList"), R"({"levels":[0,1,2]})");
+    std::string order = R"({"levels":[)";
+    for (std::size_t level = 0; level < game.Levels().scenes.size(); ++level) order += (level ? "," : "") + std::to_string(level);
+    EXPECT_EQ(Prefs::GetString("LevelList"), order + "]}");
     EXPECT_THAT(game.SceneNames(), Contains("Level1"));
     EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Level1");
     EXPECT_EQ(game.Registry().LastLoadedScene(), "scenes/levels/Level1.scene");
@@ -138,6 +141,10 @@ TEST_F(LevelRoad, ALevelRestartedBeforeItsFirstPressStartsOncePerPress) {
 
 TEST_F(LevelRoad, TemplateModeClonesTheLevelIntoItsHostSceneAndReplacesItAfterAWin) {
     game.Levels().levelType = LevelTypes::Template;
+    // Two templates: the loop passes leave out the first only.
+    const engine::FieldInfo* field = game.Levels().GetType().FindField("loopStartIndex");
+    ASSERT_NE(field, nullptr);
+    *static_cast<std::int32_t*>(field->Address(static_cast<void*>(static_cast<engine::Object*>(&game.Levels())))) = 1;
     Boot(ControllerType::None);
     ASSERT_TRUE(game.RunUntilRaised("LevelStart(0)"));
 
@@ -191,7 +198,7 @@ TEST(LevelRoadStoredOrder, AnUnusableStoredOrderIsRebuiltWithAShortWarningAndThe
         {"a 5 MB entry", huge, "its entry 1 is not a level index"},
         {"a number past any range deep inside", std::string(500, '[') + "1e400", "out of the range of a number"},
         {"empty", R"({"levels":[]})", "it is empty"},
-        {"naming a level past the last", R"({"levels":[1,7]})", "it names a level past the last"},
+        {"naming a level past the last", R"({"levels":[1,70]})", "it names a level past the last"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,8 +215,11 @@ TEST(LevelRoadStoredOrder, AnUnusableStoredOrderIsRebuiltWithAShortWarningAndThe
         EXPECT_THAT(warnings[0], testing::HasSubstr("the stored \"LevelList\" is unusable"));
         EXPECT_THAT(warnings[0], testing::HasSubstr(c.why));
         EXPECT_LT(warnings[0].size(), 400u) << "a bad value is quoted short";
-        EXPECT_EQ(Prefs::GetString("LevelList"), R"({"levels":[0,1,2]})");
-        EXPECT_THAT(game.SceneNames(), Contains("Level3")) << "5 mod 3 levels";
+        std::string first = R"({"levels":[)";
+        for (std::size_t level = 0; level < game.Levels().scenes.size(); ++level) first += (level ? "," : "") + std::to_string(level);
+        EXPECT_EQ(Prefs::GetString("LevelList"), first + "]}");
+        EXPECT_THAT(game.SceneNames(), Contains(LevelManager::NameFromPath(game.Levels().scenes[5 % game.Levels().scenes.size()].ScenePath())))
+            << "level 5 of the first pass";
     }
 }
 
@@ -219,16 +229,18 @@ TEST_F(LevelRoad, ALoopStartPastTheLevelCountIsAnErrorNamingTheAssetAndTheLoopSt
     std::int32_t& loopStart =
         *static_cast<std::int32_t*>(field->Address(static_cast<void*>(static_cast<engine::Object*>(&game.Levels()))));
     const std::int32_t authored = loopStart;
-    loopStart = 3;
-    Prefs::SetInt("Level", 2);
+    const int count = static_cast<int>(game.Levels().scenes.size());
+    loopStart = count;
+    Prefs::SetInt("Level", count - 1);
     Boot(ControllerType::None);
-    ASSERT_TRUE(game.RunUntilRaised("LevelStart(2)"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "data/LevelManager.asset: loopStartIndex 3 is not from 0 to below"));
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(" + std::to_string(count - 1) + ")"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "data/LevelManager.asset: loopStartIndex " + std::to_string(count) +
+                                                  " is not from 0 to below"));
 
     // The win at the end of the first pass renews the order; it must still hold levels.
     EventRunner::LevelSuccess();
     EventRunner::LevelFinish();
-    ASSERT_TRUE(game.RunUntilRaised("LevelStart(3)"));
+    ASSERT_TRUE(game.RunUntilRaised("LevelStart(" + std::to_string(count) + ")"));
     EXPECT_NE(Prefs::GetString("LevelList"), R"({"levels":[]})");
     EXPECT_EQ(game.events->Count("LevelLoaded"), 2);
     loopStart = authored;

@@ -140,7 +140,9 @@ SceneObject& PoolingManager::MakeClone(const Pool::PoolObject& entry, std::size_
         clone->GetTransform().SetParent(&parent, false);
     }
     clone->Release();
-    clone->GetComponent<PoolElement>()->manager_ = this;
+    PoolElement* element = clone->GetComponent<PoolElement>();
+    element->manager_ = this;
+    clones_.emplace_back(element);
     return *clone;
 }
 
@@ -185,17 +187,34 @@ void PoolingManager::ResetPool(Events::EventArgs*) {
     for (const engine::Ref<PoolElement>& element : moved)
         if (PoolElement* alive = element.Get()) alive->GetTransform().SetParent(&parent, true);
     parentsChangedPoolObjects.clear();
+    // An element can be out under another parent without a note: taken from the queue while it still
+    // sat where its last use left it, it was never moved again. Every clone comes home.
+    std::erase_if(clones_, [](const engine::Ref<PoolElement>& clone) { return clone.Get() == nullptr; });
+    const std::vector<engine::Ref<PoolElement>> clones = clones_;
+    for (const engine::Ref<PoolElement>& element : clones)
+        if (PoolElement* alive = element.Get(); alive && alive->GetTransform().GetParent() != &parent)
+            alive->GetTransform().SetParent(&parent, true);
 
     std::vector<PoolElement*> found;
     const SceneObject& root = parent.GetSceneObject();
-    root.GetComponentsInChildren(found, false);
+    root.GetComponentsInChildren(found, true);
     // Deactivating one element may change others (its own descendants, whatever its handlers do), so
     // each is looked up again before it is touched.
-    std::vector<engine::Ref<PoolElement>> active;
+    std::vector<engine::Ref<PoolElement>> elements;
     for (PoolElement* element : found)
-        if (&element->GetSceneObject() != &root) active.emplace_back(element);
-    for (const engine::Ref<PoolElement>& element : active)
-        if (PoolElement* alive = element.Get()) alive->GetSceneObject().SetActive(false);
+        if (&element->GetSceneObject() != &root) elements.emplace_back(element);
+    for (const engine::Ref<PoolElement>& element : elements) {
+        PoolElement* alive = element.Get();
+        if (!alive) continue;
+        SceneObject& object = alive->GetSceneObject();
+        if (object.ActiveSelf()) {
+            object.SetActive(false);
+        } else if (alive->goBackOnDisable && !object.IsDestroying() && !objectPools[alive->poolId].Contains(object)) {
+            // Switched off while a parent was hidden (a coin landing on a counter whose panel had
+            // closed), it heard no deactivation and never went back: it would be lost to the pool.
+            Enqueue(alive->poolId, object);
+        }
+    }
 }
 
 void PoolingManager::OnPoolElementDestroyed(PoolElement& destroyedPoolElement) {

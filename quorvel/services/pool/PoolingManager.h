@@ -83,9 +83,11 @@ public:
 
     // Notes an element moved under another parent, for the next ResetPool.
     void PoolElementParentChanged(Pool::PoolElement& parentChangedObject);
-    // Level end: the noted elements go back under poolParent (world placement kept), the notes are
-    // dropped, and every active PoolElement below poolParent is deactivated, which queues those marked
-    // go-back-on-disable. `args` is not read.
+    // Level end: the noted elements, and any other clone of this manager found elsewhere, go back
+    // under poolParent (world placement kept) and the notes are dropped. Every active PoolElement
+    // below poolParent is deactivated, which queues those marked go-back-on-disable; those so marked
+    // that were deactivated unheard (under a hidden parent) and are not waiting are queued too.
+    // `args` is not read.
     void ResetPool(Events::EventArgs* args);
     // Writes "element Destroyed : " and the element's display text to the log.
     void OnPoolElementDestroyed(Pool::PoolElement& destroyedPoolElement);
@@ -108,6 +110,8 @@ private:
     std::string EntryText(std::size_t index) const;
 
     std::vector<engine::Ref<Pool::PoolElement>> parentsChangedPoolObjects;
+    // Every clone this manager made, for the level end to bring home wherever it is.
+    std::vector<engine::Ref<Pool::PoolElement>> clones_;
     std::map<PoolID, Pool::ObjectQueue> objectPools;
     bool poolsBuilt = false;
 };

@@ -188,6 +188,31 @@ TEST_F(PoolTest, ALevelEndGathersWhatIsStillOut) {
     EXPECT_EQ(canvas->GetTransform().ChildCount(), 0);
 }
 
+// A coin sent to a counter whose panel has closed lands, and is switched off, out of sight: the level
+// end still brings it home and queues it, or every level would leave the pool a few clones larger.
+TEST_F(PoolTest, AnObjectPutAwayUnderAHiddenParentIsGatheredAtTheLevelEnd) {
+    Start();
+    SceneObject* panel = SceneObject::Create("Panel");
+    panel->SetActive(false);
+    SceneObject* landed = manager->GetObjectById(PoolID::Currency);
+    landed->GetTransform().SetParent(&panel->GetTransform());
+    landed->SetActive(false);
+    SceneObject* waiting = manager->GetObjectById(PoolID::Currency);
+    waiting->SetActive(false);
+
+    engine::LogCapture log;
+    bus.InvokeEvent(EventTypes::LevelFinish);
+    EXPECT_EQ(landed->GetTransform().GetParent(), &poolRoot->GetTransform());
+    EXPECT_EQ(panel->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(manager->IdleCount(PoolID::Currency), 2u) << "each queued once";
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty());
+    SceneObject* first = manager->GetObjectById(PoolID::Currency);
+    SceneObject* second = manager->GetObjectById(PoolID::Currency);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == landed || second == landed) && (first == waiting || second == waiting))
+        << "both are handed out again before the pool grows";
+}
+
 TEST_F(PoolTest, DeactivationsWhileTheApplicationQuitsDoNotReachTheManager) {
     Start();
     SceneObject* out = manager->GetObjectById(PoolID::Currency);

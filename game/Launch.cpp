@@ -19,7 +19,9 @@
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
+#ifndef __EMSCRIPTEN__
 #include "game/CommandLine.h"
+#endif
 #ifdef BR_INSPECTOR
 #include "engine/inspector/Inspector.h"
 #endif

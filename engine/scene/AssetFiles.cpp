@@ -1,9 +1,10 @@
 #include "engine/scene/AssetFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace engine {
@@ -107,19 +108,20 @@ bool AssetExists(std::string_view path) {
 namespace {
 
 // The whole file in one read: a level file is read at every load, so no character-by-character copy.
+// C's files rather than streams: the web build then carries no C++ locale.
 template <class Buffer>
 Buffer ReadWhole(std::string_view path) {
     const std::string checked = CheckAssetPath(path);
     const fs::path full = Within(checked);
+    const auto unreadable = [&] { return LoadError(checked + ": cannot read the file (missing or not readable)"); };
     std::error_code error;
-    std::ifstream in;
-    if (fs::is_regular_file(full, error)) in.open(full, std::ios::binary | std::ios::ate);
-    if (!in.is_open() || !in) throw LoadError(checked + ": cannot read the file (missing or not readable)");
-    const std::streamsize size = in.tellg();
-    Buffer out(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), {});
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))
-        throw LoadError(checked + ": cannot read the file (missing or not readable)");
+    if (!fs::is_regular_file(full, error)) throw unreadable();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(full.c_str(), "rb"), &std::fclose);
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) throw unreadable();
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) throw unreadable();
+    Buffer out(static_cast<std::size_t>(size), {});
+    if (size > 0 && std::fread(out.data(), 1, out.size(), file.get()) != out.size()) throw unreadable();
     return out;
 }
 
@@ -134,10 +136,10 @@ void WriteAssetText(std::string_view path, std::string_view text) {
     const fs::path full = Within(checked);
     std::error_code error;
     fs::create_directories(full.parent_path(), error);
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
+    std::FILE* out = std::fopen(full.c_str(), "wb");
     if (!out) throw LoadError(checked + ": cannot write the file");
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) throw LoadError(checked + ": cannot write the file");
 }
 
 std::vector<std::string> ListAssetFolder(std::string_view folder) {

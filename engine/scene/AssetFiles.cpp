@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace engine {
@@ -116,12 +115,18 @@ Buffer ReadWhole(std::string_view path) {
     const auto unreadable = [&] { return LoadError(checked + ": cannot read the file (missing or not readable)"); };
     std::error_code error;
     if (!fs::is_regular_file(full, error)) throw unreadable();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(full.c_str(), "rb"), &std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) throw unreadable();
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) throw unreadable();
-    Buffer out(static_cast<std::size_t>(size), {});
-    if (size > 0 && std::fread(out.data(), 1, out.size(), file.get()) != out.size()) throw unreadable();
+    std::FILE* file = std::fopen(full.c_str(), "rb");
+    if (!file) throw unreadable();
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    Buffer out;
+    bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        out.resize(static_cast<std::size_t>(size));
+        read = size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    if (!read) throw unreadable();
     return out;
 }
 

@@ -44,13 +44,15 @@ std::shared_ptr<Font::Face> Font::ReadFace(const std::string& path) {
     auto found = read.find(path);
     if (found != read.end()) return found->second;
     // C's files rather than a stream: the web build then carries no C++ locale.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw std::runtime_error(fmt::format("Cannot read the font file {}", path));
     auto face = std::make_shared<Font::Face>();
     unsigned char chunk[16384];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         face->bytes.insert(face->bytes.end(), chunk, chunk + got);
-    if (std::ferror(file.get())) throw std::runtime_error(fmt::format("Cannot read the font file {}", path));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw std::runtime_error(fmt::format("Cannot read the font file {}", path));
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
     if (face->bytes.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset))
         throw std::runtime_error(fmt::format("The font file {} is not a TrueType font", path));

@@ -27,7 +27,9 @@
 #include "engine/backends/OffscreenBackend.h"
 #include "engine/backends/WindowBackend.h"
 #include "engine/scene/AssetFiles.h"
+#ifndef __EMSCRIPTEN__
 #include "game/CommandLine.h"
+#endif
 #include "game/bot/LevelDriver.h"
 #include "game/replay/Recorder.h"
 #include "game/replay/Replayer.h"

@@ -2,6 +2,8 @@
 
 #include "engine/render/Mesh.h"
 
+#include <optional>
+
 namespace engine {
 
 using namespace physics_detail;
@@ -97,6 +99,7 @@ void PhysicsWorld::Impl::Pull(bool dynamic, float step) {
         if (!carried && (!rec->placed || !rec->seen.Holds(transform))) PlaceBody(*rec, false);
         const SceneObject& owner = rec->rigidbody->GetSceneObject();
         bool moved = false;
+        std::optional<btTransform> toBody;  // the body's inverse pose, once for all its parts that moved
         for (std::size_t i = 0; i < rec->solids.size(); ++i) {
             ColliderRec& solid = *rec->solids[i];
             const Transform& at = solid.collider->GetTransform();
@@ -107,7 +110,8 @@ void PhysicsWorld::Impl::Pull(bool dynamic, float step) {
             if (&solid.collider->GetSceneObject() == &owner || !rec->compound || solid.shapeDirty) continue;
             const int child = ChildIndex(*rec, solid);
             if (child < 0) continue;
-            rec->compound->updateChildTransform(child, BodyPose(*rec).inverse() * ColliderPose(solid), false);
+            if (!toBody) toBody = BodyPose(*rec).inverse();
+            rec->compound->updateChildTransform(child, *toBody * ColliderPose(solid), false);
             moved = true;
         }
         // The compound's box and the body's place among the others once for all the parts that moved.

@@ -1,9 +1,9 @@
 #include "engine/scene/AssetFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace engine {
@@ -107,19 +107,26 @@ bool AssetExists(std::string_view path) {
 namespace {
 
 // The whole file in one read: a level file is read at every load, so no character-by-character copy.
+// C's files rather than streams: the web build then carries no C++ locale.
 template <class Buffer>
 Buffer ReadWhole(std::string_view path) {
     const std::string checked = CheckAssetPath(path);
     const fs::path full = Within(checked);
+    const auto unreadable = [&] { return LoadError(checked + ": cannot read the file (missing or not readable)"); };
     std::error_code error;
-    std::ifstream in;
-    if (fs::is_regular_file(full, error)) in.open(full, std::ios::binary | std::ios::ate);
-    if (!in.is_open() || !in) throw LoadError(checked + ": cannot read the file (missing or not readable)");
-    const std::streamsize size = in.tellg();
-    Buffer out(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), {});
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))
-        throw LoadError(checked + ": cannot read the file (missing or not readable)");
+    if (!fs::is_regular_file(full, error)) throw unreadable();
+    std::FILE* file = std::fopen(full.c_str(), "rb");
+    if (!file) throw unreadable();
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    Buffer out;
+    bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        out.resize(static_cast<std::size_t>(size));
+        read = size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    if (!read) throw unreadable();
     return out;
 }
 
@@ -134,10 +141,10 @@ void WriteAssetText(std::string_view path, std::string_view text) {
     const fs::path full = Within(checked);
     std::error_code error;
     fs::create_directories(full.parent_path(), error);
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
+    std::FILE* out = std::fopen(full.c_str(), "wb");
     if (!out) throw LoadError(checked + ": cannot write the file");
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) throw LoadError(checked + ": cannot write the file");
 }
 
 std::vector<std::string> ListAssetFolder(std::string_view folder) {

@@ -1,9 +1,9 @@
 #include "engine/ui/Font.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -43,10 +43,16 @@ std::shared_ptr<Font::Face> Font::ReadFace(const std::string& path) {
     static std::map<std::string, std::shared_ptr<Font::Face>> read;
     auto found = read.find(path);
     if (found != read.end()) return found->second;
-    std::ifstream file(path, std::ios::binary);
+    // C's files rather than a stream: the web build then carries no C++ locale.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw std::runtime_error(fmt::format("Cannot read the font file {}", path));
     auto face = std::make_shared<Font::Face>();
-    face->bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    unsigned char chunk[16384];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        face->bytes.insert(face->bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw std::runtime_error(fmt::format("Cannot read the font file {}", path));
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
     if (face->bytes.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset))
         throw std::runtime_error(fmt::format("The font file {} is not a TrueType font", path));

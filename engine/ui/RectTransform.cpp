@@ -73,15 +73,17 @@ void RectTransform::PlaceChildren(const Rect& own) {
 }
 
 void RectTransform::AdoptLocalPosition() {
-    const RectTransform* parent = ParentRect();
-    if (!parent) return;
+    if (const RectTransform* parent = ParentRect()) AdoptLocalPositionIn(parent->GetRect());
+}
+
+void RectTransform::AdoptLocalPositionIn(const Rect& parentRect) {
     const Vector3 local = GetLocalPosition();
-    const Vector2 anchored = anchoredPosition_ + (Vector2(local.x, local.y) - PositionIn(parent->GetRect()));
+    const Vector2 anchored = anchoredPosition_ + (Vector2(local.x, local.y) - PositionIn(parentRect));
     if (anchored != anchoredPosition_) {
         anchoredPosition_ = anchored;
         Changed();
     }
-    Place();
+    PlaceIn(parentRect);
 }
 
 void RectTransform::Set(Vector2& field, const Vector2& value) {

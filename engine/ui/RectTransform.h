@@ -71,6 +71,8 @@ public:
     // anchoredPosition. A world move (SetPosition) or a re-parenting that kept the world placement
     // lasts only until the next Place without it.
     void AdoptLocalPosition();
+    // The same where the parent's rectangle is known: worked out once by a caller placing many children.
+    void AdoptLocalPositionIn(const Rect& parentRect);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -11,8 +11,12 @@ foreach(built lib/libSDL2.a lib/libBullet.a)
 endforeach()
 
 find_package(SDL2 CONFIG REQUIRED PATHS "${BR_WEB_PREFIX}/lib/cmake/SDL2" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+add_library(br_sdl2_web STATIC "${PROJECT_SOURCE_DIR}/web/sdl2/no-cursor-pictures.c")
+target_link_libraries(br_sdl2_web PRIVATE SDL2::SDL2-static)
+target_compile_options(br_sdl2_web PRIVATE -Oz)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static br_sdl2_web)
+target_link_options(PkgConfig::SDL2 INTERFACE -Wl,--wrap=SDL_ConvertSurfaceFormat)
 # SDL's browser audio calls these JavaScript helpers of emscripten's, which are linked only when asked
 # for; their names begin with '$', which a response file passes through unharmed.
 file(WRITE "${CMAKE_BINARY_DIR}/sdl2-link.rsp" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
@@ -54,7 +58,8 @@ include_directories(SYSTEM "${BR_HEADER_LINKS}/all")
 file(CREATE_LINK /usr/include/stb "${BR_HEADER_LINKS}/stb" SYMBOLIC)
 
 add_library(fmt::fmt INTERFACE IMPORTED)
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+# No thousands separator but the C locale's (none), so that formatting pulls in no C++ locale.
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=0)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 # stb's image reader and writer are compiled here, as Debian's libstb holds them natively.
 add_library(br_stb STATIC "${PROJECT_SOURCE_DIR}/web/stb/stb_image.c")

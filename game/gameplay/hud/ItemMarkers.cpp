@@ -49,6 +49,7 @@ engine::SceneObject& ItemMarkers::Badge(std::size_t index) {
         if (!authored) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge is not set", GetName()));
         badges_.emplace_back(engine::World::Current().Clone(*authored, &GetTransform()));
         labelled_.push_back(std::numeric_limits<float>::quiet_NaN());
+        parts_.emplace_back();
     }
     engine::SceneObject* made = badges_[index].Get();
     if (!made) throw engine::MissingReference(fmt::format("ItemMarkers \"{}\": badge {} is gone", GetName(), index));
@@ -83,14 +84,35 @@ void ItemMarkers::LateUpdate() {
     const std::size_t shownAtMost = std::min(coming_.size(), static_cast<std::size_t>(std::max(maxBadges, 0)));
     std::partial_sort(coming_.begin(), coming_.begin() + static_cast<std::ptrdiff_t>(shownAtMost), coming_.end(),
                       [](const Coming& a, const Coming& b) { return a.ahead < b.ahead; });
+    // The badges hang under this object: its inverse placement and its rectangle once for all of them.
+    const engine::Transform& overlay = GetTransform();
+    const engine::Matrix4x4 toOverlay =
+        shownAtMost > 0 ? overlay.LocalToWorldMatrix().Inverse() : engine::Matrix4x4::identity;
+    const engine::ui::RectTransform* overlayRect = engine::ui::RectTransform::Of(GetSceneObject());
+    const engine::Rect within = shownAtMost > 0 && overlayRect ? overlayRect->GetRect() : engine::Rect{};
     // The nearest comes last, so that its badge is drawn over those behind it.
     for (; used < shownAtMost; ++used) {
         const auto& [ahead, item, screen] = coming_[shownAtMost - 1 - used];
         engine::SceneObject& shown = Badge(used);
         if (!shown.ActiveSelf()) shown.SetActive(true);
+        Parts& parts = parts_[used];
+        if (!parts.found) {
+            parts.rect = engine::ui::RectTransform::Of(shown);
+            parts.disc = shown.GetComponent<engine::ui::Image>();
+            parts.mass = shown.GetComponentInChildren<engine::ui::Text>();
+            parts.found = true;
+        }
         // A screen point is a world position on the overlay canvas; the rectangle keeps it.
-        shown.GetTransform().SetPosition({screen.x, screen.y, 0.0f});
-        if (auto* rect = engine::ui::RectTransform::Of(shown)) rect->AdoptLocalPosition();
+        engine::Transform& placed = shown.GetTransform();
+        const engine::Vector3 point{screen.x, screen.y, 0.0f};
+        engine::ui::RectTransform* rect = parts.rect.Get();
+        if (placed.GetParent() == &overlay) {
+            placed.SetLocalPosition(toOverlay.MultiplyPoint3x4(point));
+            if (rect && overlayRect) rect->AdoptLocalPositionIn(within);
+        } else {
+            placed.SetPosition(point);
+            if (rect) rect->AdoptLocalPosition();
+        }
         // Nearer badges grow a little, so the next item to come stands out from those behind it.
         const float nearness = 1.0f - engine::Mathf::Clamp01((ahead - hideWithin) / std::max(1.0f, range - hideWithin));
         shown.GetTransform().SetLocalScale(engine::Vector3::one * (0.75f + 0.4f * nearness));
@@ -98,8 +120,8 @@ void ItemMarkers::LateUpdate() {
         if (const auto* renderer = item->GetComponent<engine::MeshRenderer>())
             if (const engine::Material* material = renderer->GetSharedMaterial()) color = material->GetMainColor();
         color.a = 1.0f;
-        if (auto* disc = shown.GetComponent<engine::ui::Image>()) disc->SetColor(color);
-        if (auto* mass = shown.GetComponentInChildren<engine::ui::Text>()) {
+        if (auto* disc = parts.disc.Get()) disc->SetColor(color);
+        if (auto* mass = parts.mass.Get()) {
             // Written again only for another mass: formatting it every frame cost more than the rest.
             const float value = item->collectableData->mass;
             if (!(labelled_[used] == value)) {

@@ -13,6 +13,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 class CollectableItem;
 
@@ -42,9 +45,17 @@ private:
         CollectableItem* item;
         engine::Vector3 screen;
     };
+    // A badge's parts, looked up the first time it shows rather than on every frame it does.
+    struct Parts {
+        bool found = false;
+        engine::Ref<engine::ui::RectTransform> rect;
+        engine::Ref<engine::ui::Image> disc;
+        engine::Ref<engine::ui::Text> mass;
+    };
     engine::SceneObject& Badge(std::size_t index);
 
     std::vector<engine::Ref<engine::SceneObject>> badges_;
+    std::vector<Parts> parts_;
     std::vector<float> labelled_;  // the mass each badge's label shows (NaN before the first)
     std::vector<Coming> coming_;
     int shown_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // SceneSingleton<T>: a component base whose one instance is found in the loaded scenes, or made on a
 // new scene object named "<T's qualified name> (Singleton)" when there is none (TryInstance only
-// finds). Once the application quits or any T is destroyed, every lookup searches again until one
-// has to make a new instance.
+// finds). Once any T is destroyed the next lookup searches again and keeps what it found; while the
+// application quits every lookup searches, until one has to make a new instance.
 //
 // The lock keeps two threads from making two instances; the search and the making themselves belong
 // to the main thread.
@@ -25,7 +25,8 @@ public:
     static T* Instance() {
         std::lock_guard<std::recursive_mutex> guard(m_Lock);
         if (!m_Instance || m_ShuttingDown) {
-            m_Instance = engine::World::Current().FindObjectOfType<T>();
+            engine::World& world = engine::World::Current();
+            Found(world, world.FindObjectOfType<T>());
             if (!m_Instance) {
                 // Made inactive and cached before it wakes, so that a lookup from its own Awake
                 // finds it instead of making a second one.
@@ -46,7 +47,7 @@ public:
         if (m_Instance && !m_ShuttingDown) return m_Instance.Get();
         engine::World* world = engine::World::TryCurrent();
         if (!world) return nullptr;
-        m_Instance = world->FindObjectOfType<T>();
+        Found(*world, world->FindObjectOfType<T>());
         return m_Instance.Get();
     }
 
@@ -54,6 +55,13 @@ public:
     void OnDestroy() override { m_ShuttingDown = true; }
 
 private:
+    // Caches what a search found: a live T holds until the next one is destroyed (every search
+    // after that would find the same), except while quitting, when every lookup searches.
+    static void Found(const engine::World& world, T* found) {
+        m_Instance = found;
+        if (found && !world.IsQuitting()) m_ShuttingDown = false;
+    }
+
     static inline bool m_ShuttingDown = false;
     static inline std::recursive_mutex m_Lock;
     static inline engine::Ref<T> m_Instance;

@@ -53,6 +53,14 @@ struct Options {
     std::string replay;
 };
 
+// The page starts the game with no command line: nothing it runs can ask for a bot, a recording or a
+// replay, so the browser's build leaves their code out.
+#ifdef __EMSCRIPTEN__
+constexpr bool kTakesPlays = false;
+#else
+constexpr bool kTakesPlays = true;
+#endif
+
 constexpr int kDefaultFrames = 600;
 constexpr int kHeadlessFrames = 120;
 // A bot's play or a replay runs headless until it is over, at most this long.
@@ -186,8 +194,9 @@ private:
     std::filesystem::path folder_;
 };
 
-// The recorded play in `path`, refused (with why) when it is damaged or not this build's.
-replay::PlayRecord ReadReplay(const std::string& path) {
+// The recorded play in `path`, refused (with why) when it is damaged or not this build's. (The
+// browser's build, which takes no flags, never calls it.)
+[[maybe_unused]] replay::PlayRecord ReadReplay(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -205,7 +214,8 @@ int Launch(int argc, char** argv, const LaunchInfo& info, const std::function<vo
     std::optional<replay::PlayRecord> recorded;
     try {
         engine::UseAssetRoot(options.assets);
-        if (!options.replay.empty()) recorded = ReadReplay(options.replay);
+        if constexpr (kTakesPlays)
+            if (!options.replay.empty()) recorded = ReadReplay(options.replay);
     } catch (const engine::LoadError& error) {
         std::fprintf(stderr, "%s: %s\n", info.program.c_str(), error.what());
         return 2;
@@ -232,16 +242,18 @@ int Launch(int argc, char** argv, const LaunchInfo& info, const std::function<vo
         int width = 540, height = 960;
         try {
             if (options.level > 0) Prefs::SetInt("Level", options.level - 1);
-            if (recorded) {
-                if (!recorded->screens.empty()) {
-                    width = recorded->screens.front().width;
-                    height = recorded->screens.front().height;
+            if constexpr (kTakesPlays) {
+                if (recorded) {
+                    if (!recorded->screens.empty()) {
+                        width = recorded->screens.front().width;
+                        height = recorded->screens.front().height;
+                    }
+                    replayer = std::make_unique<replay::Replayer>(app, std::move(*recorded));
+                    frameTimes = [&replayer](double) { return replayer->NextFrameTime(); };
                 }
-                replayer = std::make_unique<replay::Replayer>(app, std::move(*recorded));
-                frameTimes = [&replayer](double) { return replayer->NextFrameTime(); };
+                if (!options.record.empty()) recorder = std::make_unique<replay::Recorder>(app);
+                if (options.bot) driver = std::make_unique<bot::LevelDriver>(app, bot::MakeBot());
             }
-            if (!options.record.empty()) recorder = std::make_unique<replay::Recorder>(app);
-            if (options.bot) driver = std::make_unique<bot::LevelDriver>(app, bot::MakeBot());
             start();
             if (options.offscreen) {
                 RunOffscreen(app, options, frameTimes, width, height);
@@ -260,25 +272,27 @@ int Launch(int argc, char** argv, const LaunchInfo& info, const std::function<vo
                 }
                 if (!noDisplay.empty()) RunWithoutDisplay(app, options, noDisplay, frameTimes, width, height);
             }
-            if (recorder) {
-                recorder->Save(options.record);
-                const replay::PlayRecord record = recorder->Record();
-                Log::Info(fmt::format("Recorded {} frames, {} input events and {} level{} to {}", record.Frames(),
-                                      record.events.size(), record.levels.size(), record.levels.size() == 1 ? "" : "s",
-                                      options.record));
-            }
-            if (driver) {
-                if (!driver->Over())
-                    Log::Error("The bot's play was not over when the run ended (give more --frames, or none)");
-                else
-                    fmt::print("{}: {}\n", driver->GetPlayer().Name(), bot::Describe(driver->Result()));
-            }
-            if (replayer) {
-                const replay::Replayer::Report report = replayer->Compare();
-                if (report.same)
-                    Log::Info(fmt::format("{}: {}", options.replay, report.text));
-                else
-                    Log::Error(fmt::format("{}: {}", options.replay, report.text));
+            if constexpr (kTakesPlays) {
+                if (recorder) {
+                    recorder->Save(options.record);
+                    const replay::PlayRecord record = recorder->Record();
+                    Log::Info(fmt::format("Recorded {} frames, {} input events and {} level{} to {}", record.Frames(),
+                                          record.events.size(), record.levels.size(), record.levels.size() == 1 ? "" : "s",
+                                          options.record));
+                }
+                if (driver) {
+                    if (!driver->Over())
+                        Log::Error("The bot's play was not over when the run ended (give more --frames, or none)");
+                    else
+                        fmt::print("{}: {}\n", driver->GetPlayer().Name(), bot::Describe(driver->Result()));
+                }
+                if (replayer) {
+                    const replay::Replayer::Report report = replayer->Compare();
+                    if (report.same)
+                        Log::Info(fmt::format("{}: {}", options.replay, report.text));
+                    else
+                        Log::Error(fmt::format("{}: {}", options.replay, report.text));
+                }
             }
         } catch (const std::exception& error) {
             engine::Log::Error(error.what());

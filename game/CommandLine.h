@@ -4,12 +4,16 @@
 // 100000, got 'nan'", rather than a field's name or the float range in 309 digits.
 
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include "engine/core/Log.h"
 
 namespace command_line {
 
@@ -51,5 +55,29 @@ inline CLI::Validator PngPath() {
         },
         "PATH.png");
 }
+
+// While it lives, a tool's log prints only its errors, each as "<program>: <text>" on stderr, and
+// counts them (with any failures the tool adds of its own), so that its exit status can say so.
+class ToolErrors {
+public:
+    explicit ToolErrors(std::string program) : program_(std::move(program)) {
+        sink_ = engine::Log::AddSink([this](const engine::LogLine& line) {
+            if (line.level != engine::LogLevel::Error) return;
+            ++count_;
+            std::fprintf(stderr, "%s: %s\n", program_.c_str(), line.text.c_str());
+        });
+        engine::Log::SetConsoleEnabled(false);
+    }
+    ToolErrors(const ToolErrors&) = delete;
+    ToolErrors& operator=(const ToolErrors&) = delete;
+
+    void Add() { ++count_; }
+    int Count() const { return count_; }
+
+private:
+    std::string program_;
+    int count_ = 0;
+    engine::ScopedConnection sink_;
+};
 
 } // namespace command_line

@@ -24,6 +24,7 @@
 #include "engine/runtime/App.h"
 #include "engine/scene/AssetFiles.h"
 #include "engine/scene/Resources.h"
+#include "game/CommandLine.h"
 #include "game/bot/PlayLevel.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/ScaleController.h"
@@ -140,14 +141,8 @@ int main(int argc, char** argv) {
         return cli.exit(error);
     }
 
-    int errors = 0;
-    engine::ScopedConnection counter = engine::Log::AddSink([&errors](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error) {
-            ++errors;
-            std::fprintf(stderr, "playtable: %s\n", line.text.c_str());
-        }
-    });
-    engine::Log::SetConsoleEnabled(false);
+    command_line::ToolErrors errors("playtable");
+
     try {
         engine::UseAssetRoot(assets);
         Quorvel::RegisterFrameworkTypes();
@@ -185,7 +180,7 @@ int main(int argc, char** argv) {
             close(child.pipe);
             int status = 0;
             waitpid(child.pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++errors;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) errors.Add();
             const std::size_t end = out.find('\n');
             std::printf("%s\n", out.substr(0, end).c_str());
             std::fflush(stdout);
@@ -215,7 +210,7 @@ int main(int argc, char** argv) {
                     out = fmt::format("| {} | failed: {} |\n", levels[i], error.what());
                     status = 1;
                 }
-                if (errors > 0) status = 1;
+                if (errors.Count() > 0) status = 1;
                 for (std::size_t sent = 0; sent < out.size();) {
                     const ssize_t wrote = write(ends[1], out.data() + sent, out.size() - sent);
                     if (wrote <= 0) break;
@@ -234,5 +229,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "playtable: %s\n", error.what());
         return 1;
     }
-    return errors > 0 ? 1 : 0;
+    return errors.Count() > 0 ? 1 : 0;
 }

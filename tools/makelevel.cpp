@@ -472,17 +472,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
     }
-    int errors = 0;
-    engine::ScopedConnection counter = engine::Log::AddSink([&errors](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error) {
-            ++errors;
-            std::fprintf(stderr, "makelevel: %s\n", line.text.c_str());
-        }
-    });
-    engine::Log::SetConsoleEnabled(false);
+    command_line::ToolErrors errors("makelevel");
     try {
         const int status = Run(options);
-        return errors > 0 ? 1 : status;
+        return errors.Count() > 0 ? 1 : status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "makelevel: %s\n", error.what());
         return 1;
